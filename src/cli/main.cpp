@@ -1,0 +1,145 @@
+// tobrel-cli: the operations of the window, run from a terminal.
+
+#include <unistd.h>
+
+#include <CLI/CLI.hpp>
+#include <array>
+#include <filesystem>
+#include <iostream>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "cli/terminal_dialogs.h"
+#include "folder/working_folder.h"
+#include "maintenance/maintenance.h"
+#include "platform/executable.h"
+#include "platform/files.h"
+
+namespace {
+
+using namespace tobrel;
+
+enum ExitStatus { kDone = 0, kError = 1, kUsage = 2, kCancelled = 3 };
+
+enum class PathUse { None, Folder };
+
+using Operation = Outcome (*)(const Workspace&, Dialogs&, Files&, WindowState&);
+
+struct Command {
+  std::string_view name;
+  PathUse path;
+  Operation run;
+};
+
+const std::array kCommands = {
+    Command{"salva", PathUse::Folder,
+            [](const Workspace& w, Dialogs& d, Files& f, WindowState& s) {
+              return SaveWorkingFolder(w, d, f, s);
+            }},
+    Command{"cambia", PathUse::Folder, &ReplaceWorkingFolder},
+    Command{"verifica", PathUse::None, &VerifyFolderCode},
+};
+
+constexpr std::string_view kHelp =
+    "Uso: tobrel-cli [--cartella DIR] [--si | --no] COMANDO [PERCORSO]\n"
+    "\n"
+    "Esegue da terminale le operazioni della finestra di TOBREL singolo.\n"
+    "\n"
+    "Opzioni:\n"
+    "  --cartella DIR  la cartella che contiene LAVORO (di norma quella di tobrel-cli)\n"
+    "  --si            risponde Sì a ogni domanda\n"
+    "  --no            risponde No a ogni domanda\n"
+    "  --help          mostra questo aiuto\n"
+    "  Senza --si e --no la domanda viene posta sul terminale; se l'ingresso non è un\n"
+    "  terminale la risposta è No.\n"
+    "\n"
+    "Comandi:\n"
+    "  salva DIR       salva la cartella LAVORO nella cartella DIR\n"
+    "  cambia DIR      modifica la cartella LAVORO con i file della cartella DIR\n"
+    "  verifica        mostra il codice della cartella LAVORO\n"
+    "\n"
+    "Stato di uscita: 0 operazione eseguita, 1 errore o rifiuto, 2 uso errato,\n"
+    "3 operazione annullata (risposta No o nessuna scelta).\n";
+
+int usageError(std::string_view reason) {
+  std::cerr << "tobrel-cli: " << reason << "\n\n" << kHelp;
+  return kUsage;
+}
+
+int exitStatusOf(Outcome outcome) {
+  switch (outcome) {
+    case Outcome::Done:
+      return kDone;
+    case Outcome::Cancelled:
+      return kCancelled;
+    case Outcome::Refused:
+    case Outcome::Failed:
+      break;
+  }
+  return kError;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  CLI::App app{"tobrel-cli"};
+  app.set_help_flag();
+  app.allow_extras(false);
+  std::string folder;
+  bool yes = false;
+  bool no = false;
+  bool help = false;
+  std::string commandName;
+  std::string pathArgument;
+  app.add_option("--cartella", folder);
+  auto* yesFlag = app.add_flag("--si", yes);
+  auto* noFlag = app.add_flag("--no", no);
+  yesFlag->excludes(noFlag);
+  app.add_flag("--help,-h", help);
+  app.add_option("COMANDO", commandName);
+  app.add_option("PERCORSO", pathArgument);
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::ParseError& error) {
+    return usageError("argomenti non validi (" + std::string(error.what()) + ")");
+  }
+  if (help) {
+    std::cout << kHelp;
+    return kDone;
+  }
+  const Command* command = nullptr;
+  for (const Command& candidate : kCommands) {
+    if (candidate.name == commandName) {
+      command = &candidate;
+    }
+  }
+  if (commandName.empty()) {
+    return usageError("manca il comando");
+  }
+  if (command == nullptr) {
+    return usageError("comando sconosciuto: " + commandName);
+  }
+  if (command->path != PathUse::None && pathArgument.empty()) {
+    return usageError("il comando " + commandName + " richiede un percorso");
+  }
+  if (command->path == PathUse::None && !pathArgument.empty()) {
+    return usageError("il comando " + commandName + " non richiede un percorso");
+  }
+
+  const Workspace workspace{folder.empty() ? ExecutableFolder()
+                                           : std::filesystem::absolute(folder)};
+  std::optional<bool> presetAnswer;
+  if (yes || no) {
+    presetAnswer = yes;
+  }
+  const std::filesystem::path chosen =
+      pathArgument.empty() ? std::filesystem::path() : std::filesystem::absolute(pathArgument);
+  TerminalDialogs dialogs(std::cout, std::cin, presetAnswer, isatty(STDIN_FILENO) == 1, chosen);
+  RealFiles files;
+  WindowState state;
+  if (!CompleteWorkingFolder(workspace, dialogs, files, state)) {
+    return kError;
+  }
+  return exitStatusOf(command->run(workspace, dialogs, files, state));
+}

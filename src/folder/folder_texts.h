@@ -1,0 +1,28 @@
+#pragma once
+
+#include <string_view>
+
+/// The working folder's texts, shown by start-up, as they stand.
+namespace tobrel::folder_texts {
+
+inline constexpr std::string_view kBuildTitle = "COSTRUZIONE";
+inline constexpr std::string_view kBuild =
+    "Ricorda di costruire i file:\n\n- CIFRATORE.txt - e - Decifratore.txt -!";
+inline constexpr std::string_view kNoInfoTitle = "AVVISO";
+inline constexpr std::string_view kNoInfo = "Le informazioni utente non esistono.";
+inline constexpr std::string_view kErrorTitle = "Errore";
+inline constexpr std::string_view kNoHelp = "Il file della Guida non esiste.";
+
+inline constexpr std::string_view kCodeLoaded = "Codice caricato: ";
+inline constexpr std::string_view kCodeLoadedHover =
+    "Codice del file INFO.txt caricato all'avvio del programma";
+inline constexpr std::string_view kCodeMissing = "Codice mancante!";
+inline constexpr std::string_view kCodeMissingHover =
+    "Il file INFO.txt non contiene un codice valido";
+
+// A working-folder entry that cannot be read or written: "Non è stato possibile " + the
+// failed action ("creare la cartella") + ":", two line breaks, the path.
+inline constexpr std::string_view kCannot = "Non è stato possibile ";
+inline constexpr std::string_view kProgramEnds = "Il programma viene chiuso.";
+
+}  // namespace tobrel::folder_texts

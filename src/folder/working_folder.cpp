@@ -1,0 +1,142 @@
+#include "folder/working_folder.h"
+
+#include <string>
+#include <vector>
+
+#include "folder/folder_texts.h"
+#include "platform/cp1252.h"
+
+namespace tobrel {
+
+namespace {
+
+namespace texts = folder_texts;
+
+constexpr std::string_view kLineEnd = "\r\n";
+
+std::string line(std::string_view text) {
+  return std::string(text) + std::string(kLineEnd);
+}
+
+struct Entry {
+  fs::path path;
+  bool isFolder;
+  std::string content;  // for a file: what start-up writes into it
+};
+
+}  // namespace
+
+bool EnsureWorkingFolder(const Workspace& workspace, Dialogs& dialogs, Files& files) {
+  const Workspace& w = workspace;
+  const std::string placeholder = line(kPlaceholderLine);
+  const std::string zero = line("0");
+  const std::vector<Entry> entries = {
+      {w.lavoro(), true, {}},
+      {w.archivio(), true, {}},
+      {w.archivio() / "ArchCifra.txt", false, placeholder},
+      {w.archivio() / "ArchDecifra.txt", false, placeholder},
+      {w.chiavi(), true, {}},
+      {w.chiavi() / "CIFRATORE.txt", false, placeholder},
+      {w.chiavi() / "Decifratore.txt", false, placeholder},
+      {w.chiavi() / "CodiceCfr.txt", false, zero},
+      {w.chiavi() / "CodiceDcf.txt", false, zero},
+      {w.chiavi() / "Primi.txt", false, zero},
+      {w.chiavi() / "Primi2.txt", false, zero},
+      {w.usate(), true, {}},
+      {w.messaggi(), true, {}},
+  };
+  try {
+    for (const Entry& entry : entries) {
+      if (PathExists(entry.path)) {
+        continue;
+      }
+      if (entry.isFolder) {
+        files.makeFolder(entry.path);
+      } else {
+        files.writeFile(entry.path, entry.content);
+      }
+      if (entry.path == w.chiavi()) {
+        dialogs.messageBox({Icon::Information, Buttons::Ok, std::string(texts::kBuildTitle),
+                            std::string(texts::kBuild)});
+      }
+    }
+    if (!PathExists(w.infoFile())) {
+      WriteInfoTemplate(w, files);
+      dialogs.messageBox({Icon::Exclamation, Buttons::Ok, std::string(texts::kNoInfoTitle),
+                          std::string(texts::kNoInfo)});
+    }
+  } catch (const FileError& error) {
+    dialogs.messageBox(FolderEntryError(error, true));
+    return false;
+  }
+  return true;
+}
+
+std::string ReadFolderCode(const Workspace& workspace) {
+  const std::string bytes = readFile(workspace.infoFile());
+  const std::string_view all(bytes);
+  const std::string_view first = all.substr(0, all.find_first_of("\r\n"));
+  const size_t start = first.find_first_not_of(' ');
+  if (start == std::string_view::npos) {
+    return {};
+  }
+  std::string_view field = first.substr(start);
+  if (field.front() == '"') {
+    field.remove_prefix(1);
+    field = field.substr(0, field.find('"'));
+  } else {
+    field = field.substr(0, field.find(','));
+    const size_t end = field.find_last_not_of(' ');
+    field = field.substr(0, end == std::string_view::npos ? 0 : end + 1);
+  }
+  return cp1252ToUtf8(field);
+}
+
+bool IsValidFolderCode(std::string_view code) {
+  return !code.empty() && code != kUnsetFolderCode;
+}
+
+void WriteInfoTemplate(const Workspace& workspace, Files& files) {
+  files.writeFile(workspace.infoFile(), line(kUnsetFolderCode) + line("Cognome: ...") +
+                                            line("Nome: ...") + line("Creato il: ..."));
+}
+
+bool CompleteWorkingFolder(const Workspace& workspace, Dialogs& dialogs, Files& files,
+                           WindowState& state) {
+  if (!EnsureWorkingFolder(workspace, dialogs, files)) {
+    return false;
+  }
+  try {
+    state.currentFolderCode = ReadFolderCode(workspace);
+  } catch (const FileError& error) {
+    dialogs.messageBox(FolderEntryError(error, true));
+    return false;
+  }
+  state.startupFolderCode = state.currentFolderCode;
+  return true;
+}
+
+CodeLabel StartupCodeLabel(std::string_view code) {
+  if (IsValidFolderCode(code)) {
+    return {std::string(texts::kCodeLoaded) + std::string(code),
+            std::string(texts::kCodeLoadedHover)};
+  }
+  return {std::string(texts::kCodeMissing), std::string(texts::kCodeMissingHover)};
+}
+
+void CheckHelpFile(const Workspace& workspace, Dialogs& dialogs) {
+  if (!PathExists(workspace.helpFile())) {
+    dialogs.messageBox({Icon::Exclamation, Buttons::Ok, std::string(texts::kErrorTitle),
+                        std::string(texts::kNoHelp)});
+  }
+}
+
+Message FolderEntryError(const FileError& error, bool programEnds) {
+  std::string text = std::string(texts::kCannot) + error.action() + ":\n\n" + error.path().string();
+  if (programEnds) {
+    text += "\n\n" + std::string(texts::kProgramEnds);
+  }
+  return {Icon::Critical, Buttons::Ok, std::string(texts::kErrorTitle), text};
+}
+
+}  // namespace tobrel

@@ -1,0 +1,123 @@
+#include "maintenance/maintenance.h"
+
+#include <string>
+#include <utility>
+
+#include "folder/working_folder.h"
+#include "maintenance/maintenance_texts.h"
+
+namespace tobrel {
+
+namespace {
+
+namespace texts = maintenance_texts;
+
+Message error(std::string text) {
+  return {Icon::Critical, Buttons::Ok, std::string(texts::kErrorTitle), std::move(text)};
+}
+
+Message copyFailed(std::string_view what, const FileError& failure) {
+  return error(std::string(what) + "\n\n" + std::string(texts::kInfoUnusable) + failure.action() +
+               ":\n" + failure.path().string() + "\n\n" + std::string(texts::kCopiedBefore));
+}
+
+CodeLabel missingCode() {
+  return {std::string(texts::kCodeMissing), std::string(texts::kCodeMissingHover)};
+}
+
+}  // namespace
+
+Outcome SaveWorkingFolder(const Workspace& workspace, Dialogs& dialogs, Files& files,
+                          const WindowState& state) {
+  const fs::path chosen = dialogs.browseForFolder(std::string(texts::kSaveBrowseTitle));
+  if (chosen.empty()) {
+    return Outcome::Cancelled;
+  }
+  if (isSameOrInside(copyTarget(workspace.lavoro(), chosen), workspace.lavoro())) {
+    dialogs.messageBox(error(std::string(texts::kSaveIntoItself)));
+    return Outcome::Refused;
+  }
+  const Answer answer = dialogs.messageBox(
+      {Icon::Question, Buttons::YesNo, std::string(texts::kQuestionTitle),
+       std::string(texts::kSaveQuestion) + "\n\n" + state.currentFolderCode + " ?"});
+  if (answer == Answer::No) {
+    return Outcome::Cancelled;
+  }
+  try {
+    copyFolder(files, workspace.lavoro(), chosen);
+  } catch (const FileError& failure) {
+    dialogs.messageBox(copyFailed(texts::kSaveFailed, failure));
+    return Outcome::Failed;
+  }
+  dialogs.messageBox({Icon::Information, Buttons::Ok, std::string(texts::kSavedTitle),
+                      std::string(texts::kSaved) + "\n\n" + chosen.string()});
+  return Outcome::Done;
+}
+
+Outcome ReplaceWorkingFolder(const Workspace& workspace, Dialogs& dialogs, Files& files,
+                             WindowState& state) {
+  const fs::path chosen = dialogs.browseForFolder(std::string(texts::kReplaceBrowseTitle));
+  if (chosen.empty()) {
+    return Outcome::Cancelled;
+  }
+  if (isSameOrInside(chosen, workspace.lavoro()) || isSameOrInside(workspace.lavoro(), chosen)) {
+    dialogs.messageBox(error(std::string(texts::kReplaceFromItself)));
+    return Outcome::Refused;
+  }
+  const Answer answer =
+      dialogs.messageBox({Icon::Question, Buttons::YesNo, std::string(texts::kQuestionTitle),
+                          std::string(texts::kReplaceQuestion)});
+  if (answer == Answer::No) {
+    return Outcome::Cancelled;
+  }
+  std::string code;
+  try {
+    // The chosen folder's contents land directly in LAVORO, whatever its own name.
+    copyFolder(files, chosen, workspace.lavoro());
+  } catch (const FileError& failure) {
+    dialogs.messageBox(copyFailed(texts::kReplaceFailed, failure));
+    return Outcome::Failed;
+  }
+  try {
+    code = ReadFolderCode(workspace);
+  } catch (const FileError& failure) {
+    dialogs.messageBox(FolderEntryError(failure, false));
+    return Outcome::Failed;
+  }
+  const std::string previous = std::exchange(state.lastImportedCode, code);
+  if (!IsValidFolderCode(code)) {
+    dialogs.showCodeLabel(missingCode());
+  } else if (code == state.startupFolderCode) {
+    dialogs.showCodeLabel(
+        {std::string(texts::kCodeUnchanged) + code, std::string(texts::kCodeAsAtStartupHover)});
+  } else if (code == previous) {
+    dialogs.showCodeLabel(
+        {std::string(texts::kCodeUnchanged) + code, std::string(texts::kCodeAsBeforeHover)});
+  } else {
+    dialogs.showCodeLabel(
+        {std::string(texts::kCodeUpdated) + code, std::string(texts::kCodeUpdatedHover)});
+  }
+  return Outcome::Done;
+}
+
+Outcome VerifyFolderCode(const Workspace& workspace, Dialogs& dialogs, Files& files,
+                         WindowState& state) {
+  try {
+    if (!PathExists(workspace.infoFile())) {
+      WriteInfoTemplate(workspace, files);  // its code "..." ends below as a missing code
+    }
+    state.currentFolderCode = ReadFolderCode(workspace);
+  } catch (const FileError& failure) {
+    dialogs.messageBox(FolderEntryError(failure, false));
+    return Outcome::Failed;
+  }
+  if (!IsValidFolderCode(state.currentFolderCode)) {
+    dialogs.showCodeLabel(missingCode());
+    return Outcome::Refused;
+  }
+  dialogs.showCodeLabel({std::string(texts::kCodeVerified) + state.currentFolderCode,
+                         std::string(texts::kCodeVerifiedHover)});
+  return Outcome::Done;
+}
+
+}  // namespace tobrel

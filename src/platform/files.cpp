@@ -1,0 +1,254 @@
+#include "platform/files.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <system_error>
+#include <utility>
+#include <vector>
+
+namespace tobrel {
+
+namespace {
+
+constexpr mode_t kPrivateFile = 0600;
+constexpr mode_t kPrivateFolder = 0700;
+
+std::string errnoText(int error) {
+  return std::generic_category().message(error);
+}
+
+/// Closes a descriptor on every path out of a scope.
+class Descriptor {
+ public:
+  explicit Descriptor(int fd) : fd_(fd) {}
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(const Descriptor&) = delete;
+  ~Descriptor() {
+    if (fd_ >= 0) {
+      ::close(fd_);
+    }
+  }
+  [[nodiscard]] int get() const { return fd_; }
+  /// Closes now and reports whether the close succeeded (a failed close can mean lost data).
+  bool close() {
+    const int fd = fd_;
+    fd_ = -1;
+    return ::close(fd) == 0;
+  }
+
+ private:
+  int fd_;
+};
+
+void writeAll(int fd, std::string_view bytes, const fs::path& path) {
+  while (!bytes.empty()) {
+    const ssize_t written = ::write(fd, bytes.data(), bytes.size());
+    if (written < 0) {
+      if (errno == EINTR) {
+        continue;
+      }
+      throw FileError("scrivere il file", path, errnoText(errno));
+    }
+    bytes.remove_prefix(static_cast<size_t>(written));
+  }
+}
+
+/// Makes a rename inside `folder` durable; best effort, since some file systems refuse it.
+void syncFolder(const fs::path& folder) {
+  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd >= 0) {
+    ::fsync(fd);
+    ::close(fd);
+  }
+}
+
+/// Writes a file whole: a private temporary file beside `target` receives the bytes that
+/// `produce` writes, is flushed, and is renamed over `target`. On any failure the temporary
+/// file is removed and `target` is left as it was.
+template <typename Producer>
+void replaceWhole(const fs::path& target, Producer&& produce) {
+  const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
+  std::string pattern = (folder / ("." + target.filename().string() + ".tobrel-tmp-XXXXXX"));
+  std::vector<char> name(pattern.begin(), pattern.end());
+  name.push_back('\0');
+  Descriptor fd(::mkstemp(name.data()));  // mkstemp creates the file with mode 0600
+  if (fd.get() < 0) {
+    throw FileError("creare il file", target, errnoText(errno));
+  }
+  const fs::path temporary(name.data());
+  try {
+    produce(fd.get());
+    if (::fsync(fd.get()) != 0) {
+      throw FileError("scrivere il file", target, errnoText(errno));
+    }
+    if (!fd.close()) {
+      throw FileError("scrivere il file", target, errnoText(errno));
+    }
+    if (::rename(temporary.c_str(), target.c_str()) != 0) {
+      throw FileError("sostituire il file", target, errnoText(errno));
+    }
+  } catch (...) {
+    ::unlink(temporary.c_str());
+    throw;
+  }
+  syncFolder(folder);
+}
+
+}  // namespace
+
+FileError::FileError(std::string action, const fs::path& path, const std::string& reason)
+    : std::runtime_error(action + " " + path.string() + ": " + reason),
+      action_(std::move(action)),
+      path_(path) {}
+
+void RealFiles::writeFile(const fs::path& target, std::string_view bytes) {
+  replaceWhole(target, [&](int fd) { writeAll(fd, bytes, target); });
+}
+
+void RealFiles::copyFile(const fs::path& source, const fs::path& target) {
+  const int in = ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
+  if (in < 0) {
+    throw FileError("leggere il file", source, errnoText(errno));
+  }
+  Descriptor input(in);
+  replaceWhole(target, [&](int out) {
+    std::vector<char> buffer(1 << 16);
+    for (;;) {
+      const ssize_t got = ::read(input.get(), buffer.data(), buffer.size());
+      if (got < 0) {
+        if (errno == EINTR) {
+          continue;
+        }
+        throw FileError("leggere il file", source, errnoText(errno));
+      }
+      if (got == 0) {
+        break;
+      }
+      writeAll(out, std::string_view(buffer.data(), static_cast<size_t>(got)), target);
+    }
+  });
+}
+
+void RealFiles::renameFile(const fs::path& from, const fs::path& to) {
+  if (::rename(from.c_str(), to.c_str()) != 0) {
+    throw FileError("rinominare il file", from, errnoText(errno));
+  }
+  syncFolder(to.has_parent_path() ? to.parent_path() : fs::path("."));
+}
+
+void RealFiles::makeFolder(const fs::path& folder) {
+  if (::mkdir(folder.c_str(), kPrivateFolder) != 0) {
+    throw FileError("creare la cartella", folder, errnoText(errno));
+  }
+}
+
+void RealFiles::removeFile(const fs::path& file) {
+  if (::unlink(file.c_str()) != 0) {
+    throw FileError("cancellare il file", file, errnoText(errno));
+  }
+}
+
+bool PathExists(const fs::path& path) {
+  std::error_code error;
+  return fs::exists(fs::symlink_status(path, error)) && !error;
+}
+
+std::string readFile(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::error_code error;
+  if (!in || fs::is_directory(file, error)) {
+    throw FileError("leggere il file", file, "il file non si apre");
+  }
+  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (in.bad()) {
+    throw FileError("leggere il file", file, "errore di lettura");
+  }
+  return bytes;
+}
+
+void removeAllFilesIn(Files& files, const fs::path& folder) {
+  std::error_code error;
+  std::vector<fs::path> doomed;
+  for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+    if (!it->is_directory(error)) {
+      doomed.push_back(it->path());
+    }
+  }
+  if (error) {
+    throw FileError("leggere la cartella", folder, error.message());
+  }
+  for (const fs::path& file : doomed) {
+    files.removeFile(file);
+  }
+}
+
+fs::path copyTarget(const fs::path& source, const fs::path& destination) {
+  if (destination.has_filename()) {
+    return destination;
+  }
+  fs::path named = source.lexically_normal();
+  if (!named.has_filename()) {
+    named = named.parent_path();
+  }
+  return destination / named.filename();
+}
+
+namespace {
+
+void copyInto(Files& files, const fs::path& source, const fs::path& target) {
+  std::error_code error;
+  if (!fs::is_directory(target, error)) {
+    files.makeFolder(target);
+  }
+  std::vector<fs::directory_entry> entries;
+  for (fs::directory_iterator it(source, error), end; !error && it != end; it.increment(error)) {
+    entries.push_back(*it);
+  }
+  if (error) {
+    throw FileError("leggere la cartella", source, error.message());
+  }
+  for (const fs::directory_entry& entry : entries) {
+    const fs::path to = target / entry.path().filename();
+    if (entry.is_symlink(error) && entry.is_directory(error)) {
+      continue;  // a link to a folder could lead back into the copy itself
+    }
+    if (entry.is_directory(error)) {
+      copyInto(files, entry.path(), to);
+    } else if (entry.is_regular_file(error)) {
+      files.copyFile(entry.path(), to);
+    }
+  }
+}
+
+}  // namespace
+
+void copyFolder(Files& files, const fs::path& source, const fs::path& destination) {
+  std::error_code error;
+  if (!fs::is_directory(source, error)) {
+    throw FileError("copiare la cartella", source, "non è una cartella");
+  }
+  copyInto(files, source, copyTarget(source, destination));
+}
+
+bool isSameOrInside(const fs::path& inner, const fs::path& outer) {
+  std::error_code error;
+  const fs::path a = fs::weakly_canonical(fs::absolute(inner, error), error);
+  const fs::path b = fs::weakly_canonical(fs::absolute(outer, error), error);
+  auto ai = a.begin();
+  for (auto bi = b.begin(); bi != b.end(); ++bi, ++ai) {
+    if (bi->empty()) {
+      continue;  // the empty element after a trailing separator
+    }
+    if (ai == a.end() || *ai != *bi) {
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace tobrel

@@ -1,0 +1,90 @@
+#pragma once
+
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace tobrel {
+
+namespace fs = std::filesystem;
+
+/// A file or folder that could not be read, written, created, renamed or removed.
+/// `action` is what failed, in Italian ("creare la cartella"); `what()` adds the technical
+/// reason for logs and tests.
+class FileError : public std::runtime_error {
+ public:
+  FileError(std::string action, const fs::path& path, const std::string& reason);
+  [[nodiscard]] const std::string& action() const { return action_; }
+  [[nodiscard]] const fs::path& path() const { return path_; }
+
+ private:
+  std::string action_;
+  fs::path path_;
+};
+
+/// Every change the program makes on disk goes through this interface, so that tests can
+/// make any single change fail, or stop the program right after it.
+///
+/// Each member is one change. Each throws FileError when it cannot be done and then leaves
+/// the target as it was.
+class Files {
+ public:
+  Files() = default;
+  Files(const Files&) = delete;
+  Files& operator=(const Files&) = delete;
+  virtual ~Files() = default;
+
+  /// Replaces `target` (or creates it) with exactly `bytes`: the bytes go to a temporary
+  /// file in the same folder, are flushed to disk, and the temporary file is renamed over
+  /// `target`. A failure at any point leaves the old `target` untouched.
+  virtual void writeFile(const fs::path& target, std::string_view bytes) = 0;
+
+  /// Replaces `target` (or creates it) with a copy of `source`, whole or not at all.
+  virtual void copyFile(const fs::path& source, const fs::path& target) = 0;
+
+  /// Renames `from` to `to`, replacing `to` if it exists.
+  virtual void renameFile(const fs::path& from, const fs::path& to) = 0;
+
+  /// Creates one folder whose parent exists. Fails when anything of that name exists.
+  virtual void makeFolder(const fs::path& folder) = 0;
+
+  /// Deletes one file. A missing file is an error.
+  virtual void removeFile(const fs::path& file) = 0;
+};
+
+/// The real file system. Folders it creates are private to the owner (0700), files too (0600).
+class RealFiles final : public Files {
+ public:
+  void writeFile(const fs::path& target, std::string_view bytes) override;
+  void copyFile(const fs::path& source, const fs::path& target) override;
+  void renameFile(const fs::path& from, const fs::path& to) override;
+  void makeFolder(const fs::path& folder) override;
+  void removeFile(const fs::path& file) override;
+};
+
+/// True when anything (file or folder) exists at `path`; never fails.
+bool PathExists(const fs::path& path);
+
+/// The whole content of a file, as bytes. Throws FileError.
+std::string readFile(const fs::path& file);
+
+/// Deletes every file directly inside `folder` (subfolders stay); a folder without files is
+/// no error. Throws FileError.
+void removeAllFilesIn(Files& files, const fs::path& folder);
+
+/// The folder that copyFolder(source, destination) fills: `destination` itself, or, when
+/// `destination` ends with a separator, a folder named like `source` inside it.
+fs::path copyTarget(const fs::path& source, const fs::path& destination);
+
+/// Copies every file and subfolder of `source` into copyTarget(source, destination),
+/// creating folders as needed and replacing files of the same name; files that exist only
+/// in the destination stay. Symbolic links to folders and special files are not followed.
+/// Throws FileError; files copied before a failure stay.
+void copyFolder(Files& files, const fs::path& source, const fs::path& destination);
+
+/// True when `inner` is `outer` or lies inside it, comparing absolute paths with symbolic
+/// links resolved as far as the paths exist.
+bool isSameOrInside(const fs::path& inner, const fs::path& outer);
+
+}  // namespace tobrel

@@ -1,0 +1,243 @@
+#include "maintenance/maintenance.h"
+
+#include <gtest/gtest.h>
+
+#include "folder/working_folder.h"
+#include "support/failing_files.h"
+#include "support/scripted_dialogs.h"
+#include "support/temp_folder.h"
+
+namespace tobrel {
+namespace {
+
+using testing::BrowseRequest;
+using testing::DialogEvent;
+using testing::FailingFiles;
+using testing::readBytes;
+using testing::ScriptedDialogs;
+using testing::snapshot;
+using testing::TempFolder;
+using testing::writeBytes;
+
+/// A complete working folder whose INFO.txt holds `code`, started as the window starts it.
+class Maintenance : public ::testing::Test {
+ protected:
+  void SetUp() override { startWith("ROSSI01"); }
+
+  void startWith(const std::string& code) {
+    ScriptedDialogs quiet;
+    RealFiles real;
+    ASSERT_TRUE(EnsureWorkingFolder(ws, quiet, real));
+    writeBytes(ws.infoFile(), code + "\r\nCognome: Rossi\r\n");
+    state = WindowState{};
+    ASSERT_TRUE(CompleteWorkingFolder(ws, quiet, real, state));
+  }
+
+  /// A folder saved from another working folder whose code is `code`.
+  fs::path savedFolder(const std::string& name, const std::string& code) {
+    const fs::path folder = elsewhere.path() / name;
+    writeBytes(folder / "INFO.txt", code + "\r\n");
+    writeBytes(folder / "CHIAVI" / "CodiceCfr.txt", " 7 \r\n");
+    return folder;
+  }
+
+  Outcome replaceFrom(const fs::path& folder) {
+    dialogs.chosenFolders.push_back(folder);
+    dialogs.answers.push_back(Answer::Yes);
+    return ReplaceWorkingFolder(ws, dialogs, files, state);
+  }
+
+  TempFolder app;
+  TempFolder elsewhere;
+  Workspace ws{app.path()};
+  WindowState state;
+  ScriptedDialogs dialogs;
+  RealFiles files;
+};
+
+const Message kReplaceQuestion{Icon::Question, Buttons::YesNo, "ATTENZIONE",
+                               "Vuoi modificare il contenuto della cartella:\n\nLAVORO ?"};
+
+Message saveQuestion(const std::string& code) {
+  return {Icon::Question, Buttons::YesNo, "ATTENZIONE",
+          "Vuoi sovrascrivere il contenuto della cartella:\n\n" + code + " ?"};
+}
+
+TEST_F(Maintenance, SaveCopiesTheWholeFolderAfterTheQuestion) {
+  const fs::path target = elsewhere.path() / "copia";
+  fs::create_directory(target);
+  writeBytes(target / "solo.txt", "stays");
+  dialogs.chosenFolders = {target};
+  dialogs.answers = {Answer::Yes};
+
+  EXPECT_EQ(SaveWorkingFolder(ws, dialogs, files, state), Outcome::Done);
+
+  const std::vector<DialogEvent> expected = {
+      BrowseRequest{"Seleziona l'indirizzo in cui salvare la cartella LAVORO:"},
+      saveQuestion("ROSSI01"),
+      Message{Icon::Information, Buttons::Ok, "CONFERMA",
+              "Il contenuto della cartella \"LAVORO\"\nè stato salvato nella cartella: \n\n" +
+                  target.string()}};
+  EXPECT_EQ(dialogs.events, expected);
+  EXPECT_EQ(snapshot(target), snapshot(ws.lavoro()) + "solo.txt=stays\n");
+}
+
+TEST_F(Maintenance, SaveShowsTheCurrentCodeEvenWhenItIsMissing) {
+  startWith("...");
+  dialogs.chosenFolders = {elsewhere.path()};
+  EXPECT_EQ(SaveWorkingFolder(ws, dialogs, files, state), Outcome::Cancelled);  // answered No
+  EXPECT_EQ(dialogs.messages(), std::vector<Message>{saveQuestion("...")});
+  EXPECT_TRUE(fs::is_empty(elsewhere.path()));
+}
+
+TEST_F(Maintenance, NothingChosenEndsSilently) {
+  const std::string before = snapshot(app.path());
+  EXPECT_EQ(SaveWorkingFolder(ws, dialogs, files, state), Outcome::Cancelled);
+  EXPECT_EQ(ReplaceWorkingFolder(ws, dialogs, files, state), Outcome::Cancelled);
+  EXPECT_TRUE(dialogs.messages().empty());
+  EXPECT_EQ(snapshot(app.path()), before);
+}
+
+TEST_F(Maintenance, SaveRefusesADestinationInsideTheWorkingFolderBeforeCopying) {
+  const std::string before = snapshot(app.path());
+  for (const fs::path& into : {ws.lavoro(), ws.chiavi() / "nuova", app.path() / ""}) {
+    SCOPED_TRACE(into.string());
+    ScriptedDialogs refused;
+    refused.chosenFolders = {into};
+    refused.answers = {Answer::Yes};
+    EXPECT_EQ(SaveWorkingFolder(ws, refused, files, state), Outcome::Refused);
+    ASSERT_EQ(refused.messages().size(), 1U);
+    EXPECT_EQ(refused.messages().front().title, "Errore");
+    EXPECT_EQ(refused.messages().front().text.rfind("Non puoi salvare", 0), 0U);
+  }
+  EXPECT_EQ(snapshot(app.path()), before);
+}
+
+TEST_F(Maintenance, AFailingCopyIsReportedAndTheProgramGoesOn) {
+  FailingFiles failing;
+  failing.failAt(3);
+  dialogs.chosenFolders = {elsewhere.path() / "copia"};
+  dialogs.answers = {Answer::Yes};
+
+  EXPECT_EQ(SaveWorkingFolder(ws, dialogs, failing, state), Outcome::Failed);
+
+  const Message shown = dialogs.messages().back();
+  EXPECT_EQ(shown.icon, Icon::Critical);
+  EXPECT_EQ(shown.text.rfind("Il salvataggio della cartella \"LAVORO\" non è riuscito.", 0), 0U);
+  EXPECT_NE(shown.text.find("I file copiati prima dell'errore"), std::string::npos);
+}
+
+TEST_F(Maintenance, ReplaceReportsTheCodeComparedWithStartUpAndThePreviousImport) {
+  const fs::path same = savedFolder("same", "ROSSI01");
+  const fs::path other = savedFolder("other", "BIANCHI2");
+  const fs::path blank = savedFolder("blank", "...");
+  const fs::path zeros = savedFolder("zeros", "007");
+  struct Step {
+    fs::path from;
+    CodeLabel label;
+  };
+  const Step steps[] = {
+      {same,
+       {"Codice invariato: ROSSI01",
+        "Il file INFO.txt è ancora quello caricato all'avvio del programma"}},
+      {other,
+       {"Codice aggiornato: BIANCHI2", "Il file INFO.txt è ora diverso da quello precedente"}},
+      {other, {"Codice invariato: BIANCHI2", "Il file INFO.txt è uguale al precedente"}},
+      {blank,
+       {"Codice mancante!",
+        "Il file INFO.txt, nella cartella LAVORO, non contiene un codice valido"}},
+      {zeros, {"Codice aggiornato: 007", "Il file INFO.txt è ora diverso da quello precedente"}},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.from.string());
+    dialogs.events.clear();
+    EXPECT_EQ(replaceFrom(step.from), Outcome::Done);
+    EXPECT_EQ(dialogs.messages(), std::vector<Message>{kReplaceQuestion});
+    EXPECT_EQ(dialogs.lastCodeLabel(), step.label);
+    EXPECT_EQ(state.lastImportedCode, ReadFolderCode(ws));
+  }
+  EXPECT_EQ(readBytes(ws.chiavi() / "CodiceCfr.txt"), " 7 \r\n");
+  EXPECT_EQ(state.startupFolderCode, "ROSSI01");
+  EXPECT_EQ(state.currentFolderCode, "ROSSI01");  // only verification reads it again
+}
+
+TEST_F(Maintenance, ReplaceAnsweredNoChangesNothing) {
+  const fs::path other = savedFolder("other", "BIANCHI2");
+  const std::string before = snapshot(app.path());
+  dialogs.chosenFolders = {other};
+  EXPECT_EQ(ReplaceWorkingFolder(ws, dialogs, files, state), Outcome::Cancelled);
+  EXPECT_EQ(snapshot(app.path()), before);
+  EXPECT_TRUE(state.lastImportedCode.empty());
+  EXPECT_EQ(dialogs.lastCodeLabel(), CodeLabel{});
+}
+
+TEST_F(Maintenance, ReplaceRefusesTheWorkingFolderItsInsideAndWhatContainsIt) {
+  const std::string before = snapshot(app.path());
+  for (const fs::path& from : {ws.lavoro(), ws.chiavi(), app.path(), app.path().parent_path()}) {
+    SCOPED_TRACE(from.string());
+    ScriptedDialogs refused;
+    refused.chosenFolders = {from};
+    refused.answers = {Answer::Yes};
+    EXPECT_EQ(ReplaceWorkingFolder(ws, refused, files, state), Outcome::Refused);
+    ASSERT_EQ(refused.messages().size(), 1U);
+    EXPECT_EQ(refused.messages().front().text.rfind("Non puoi prendere i file", 0), 0U);
+  }
+  EXPECT_EQ(snapshot(app.path()), before);
+  EXPECT_TRUE(state.lastImportedCode.empty());
+}
+
+TEST_F(Maintenance, ReplaceFromAFolderWithoutInfoKeepsTheOldOne) {
+  const fs::path folder = elsewhere.path() / "noinfo";
+  writeBytes(folder / "MESSAGGI" / "a©1cfr.txt", "1\r\n7\r\n");
+  EXPECT_EQ(replaceFrom(folder), Outcome::Done);
+  EXPECT_EQ(dialogs.lastCodeLabel().caption, "Codice invariato: ROSSI01");
+  EXPECT_EQ(readBytes(ws.messaggi() / "a©1cfr.txt"), "1\r\n7\r\n");
+}
+
+TEST_F(Maintenance, VerifyReadsTheCodeAgain) {
+  struct Case {
+    const char* info;  // nullptr: INFO.txt deleted
+    Outcome outcome;
+    CodeLabel label;
+    const char* code;
+  };
+  const CodeLabel missing{"Codice mancante!",
+                          "Il file INFO.txt, nella cartella LAVORO, non contiene un codice valido"};
+  const Case cases[] = {
+      {"NUOVO9\r\n",
+       Outcome::Done,
+       {"Codice verificato: NUOVO9", "Questo è il codice, attualmente in uso, del file INFO.txt"},
+       "NUOVO9"},
+      {"...\r\n", Outcome::Refused, missing, "..."},
+      {nullptr, Outcome::Refused, missing, "..."},
+      {"", Outcome::Refused, missing, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.info == nullptr ? "deleted" : c.info);
+    if (c.info == nullptr) {
+      fs::remove(ws.infoFile());
+    } else {
+      writeBytes(ws.infoFile(), c.info);
+    }
+    ScriptedDialogs shown;
+    EXPECT_EQ(VerifyFolderCode(ws, shown, files, state), c.outcome);
+    EXPECT_TRUE(shown.messages().empty());
+    EXPECT_EQ(shown.lastCodeLabel(), c.label);
+    EXPECT_EQ(state.currentFolderCode, c.code);
+    EXPECT_EQ(state.startupFolderCode, "ROSSI01");
+  }
+  EXPECT_EQ(readBytes(ws.infoFile()), "");
+}
+
+TEST_F(Maintenance, VerifyReportsAnUnreadableInfoAndGoesOn) {
+  fs::remove(ws.infoFile());
+  fs::create_directory(ws.infoFile());
+  EXPECT_EQ(VerifyFolderCode(ws, dialogs, files, state), Outcome::Failed);
+  ASSERT_EQ(dialogs.messages().size(), 1U);
+  EXPECT_EQ(dialogs.messages().front().text,
+            "Non è stato possibile leggere il file:\n\n" + ws.infoFile().string());
+  EXPECT_EQ(state.currentFolderCode, "ROSSI01");
+}
+
+}  // namespace
+}  // namespace tobrel

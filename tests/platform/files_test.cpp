@@ -1,0 +1,131 @@
+#include "platform/files.h"
+
+#include <gtest/gtest.h>
+
+#include "support/temp_folder.h"
+
+namespace tobrel {
+namespace {
+
+using testing::readBytes;
+using testing::snapshot;
+using testing::TempFolder;
+using testing::writeBytes;
+
+TEST(RealFiles, WritesWholeFilesPrivatelyAndLeavesNoTemporaryFile) {
+  TempFolder dir;
+  RealFiles files;
+  const fs::path target = dir.path() / "a.txt";
+  files.writeFile(target, "old\r\n");
+  files.writeFile(target, std::string("new\0bytes", 9));
+  EXPECT_EQ(readBytes(target), std::string("new\0bytes", 9));
+  EXPECT_EQ(fs::status(target).permissions() & fs::perms::all,
+            fs::perms::owner_read | fs::perms::owner_write);
+  EXPECT_EQ(snapshot(dir.path()), "a.txt=" + std::string("new\0bytes", 9) + "\n");
+}
+
+TEST(RealFiles, AFailedChangeLeavesEverythingAsItWas) {
+  TempFolder dir;
+  RealFiles files;
+  writeBytes(dir.path() / "keep.txt", "keep");
+  fs::create_directory(dir.path() / "folder");
+  const std::string before = snapshot(dir.path());
+
+  EXPECT_THROW(files.writeFile(dir.path() / "missing" / "x.txt", "x"), FileError);
+  EXPECT_THROW(files.writeFile(dir.path() / "folder", "x"), FileError);  // a folder is no file
+  EXPECT_THROW(files.removeFile(dir.path() / "nothing.txt"), FileError);
+  EXPECT_THROW(files.makeFolder(dir.path() / "keep.txt"), FileError);
+  EXPECT_THROW(files.makeFolder(dir.path() / "a" / "b"), FileError);  // one level only
+  EXPECT_THROW(files.copyFile(dir.path() / "nothing.txt", dir.path() / "copy.txt"), FileError);
+  EXPECT_EQ(snapshot(dir.path()), before);
+}
+
+TEST(PathExistsTest, IsTrueForFilesAndFoldersAlike) {
+  TempFolder dir;
+  writeBytes(dir.path() / "empty.txt", "");
+  fs::create_directory(dir.path() / "empty");
+  EXPECT_TRUE(PathExists(dir.path() / "empty.txt"));
+  EXPECT_TRUE(PathExists(dir.path() / "empty"));
+  EXPECT_FALSE(PathExists(dir.path() / "missing"));
+  EXPECT_FALSE(PathExists(dir.path() / "empty.txt" / "below"));
+}
+
+TEST(CopyFolder, MergesIntoTheDestinationAndReplacesFilesOfTheSameName) {
+  TempFolder dir;
+  RealFiles files;
+  const fs::path source = dir.path() / "LAVORO";
+  writeBytes(source / "INFO.txt", "new info");
+  writeBytes(source / "CHIAVI" / "USATE" / "3.txt", "key");
+  fs::create_directories(source / "MESSAGGI");
+  const fs::path destination = dir.path() / "copia";
+  writeBytes(destination / "INFO.txt", "old info");
+  writeBytes(destination / "solo.txt", "only here");
+
+  copyFolder(files, source, destination);
+
+  EXPECT_EQ(snapshot(destination),
+            "CHIAVI=<folder>\nCHIAVI/USATE=<folder>\nCHIAVI/USATE/3.txt=key\nINFO.txt=new info\n"
+            "MESSAGGI=<folder>\nsolo.txt=only here\n");
+  EXPECT_EQ(fs::status(destination / "CHIAVI").permissions() & fs::perms::all,
+            fs::perms::owner_all);
+}
+
+TEST(CopyFolder, ADestinationEndingWithASeparatorReceivesAFolderOfTheSourceName) {
+  TempFolder dir;
+  RealFiles files;
+  writeBytes(dir.path() / "LAVORO" / "INFO.txt", "info");
+  fs::create_directory(dir.path() / "disco");
+  const fs::path withSeparator = dir.path() / "disco" / "";
+
+  EXPECT_EQ(copyTarget(dir.path() / "LAVORO", withSeparator), dir.path() / "disco" / "LAVORO");
+  EXPECT_EQ(copyTarget(dir.path() / "LAVORO", dir.path() / "disco"), dir.path() / "disco");
+  copyFolder(files, dir.path() / "LAVORO", withSeparator);
+  EXPECT_EQ(readBytes(dir.path() / "disco" / "LAVORO" / "INFO.txt"), "info");
+}
+
+TEST(CopyFolder, AMissingSourceIsAnError) {
+  TempFolder dir;
+  RealFiles files;
+  EXPECT_THROW(copyFolder(files, dir.path() / "none", dir.path() / "out"), FileError);
+  EXPECT_FALSE(PathExists(dir.path() / "out"));
+}
+
+TEST(RemoveAllFilesIn, DeletesFilesOnlyAndAcceptsAnEmptyFolder) {
+  TempFolder dir;
+  RealFiles files;
+  removeAllFilesIn(files, dir.path());
+  writeBytes(dir.path() / "1.txt", "a");
+  writeBytes(dir.path() / "2.txt", "b");
+  fs::create_directory(dir.path() / "sub");
+  removeAllFilesIn(files, dir.path());
+  EXPECT_EQ(snapshot(dir.path()), "sub=<folder>\n");
+}
+
+TEST(IsSameOrInside, ComparesResolvedPaths) {
+  TempFolder dir;
+  const fs::path lavoro = dir.path() / "app" / "LAVORO";
+  fs::create_directories(lavoro / "CHIAVI");
+  fs::create_directory_symlink(lavoro, dir.path() / "link");
+  struct Case {
+    fs::path inner;
+    bool inside;
+  };
+  const Case cases[] = {
+      {lavoro, true},
+      {lavoro / "", true},
+      {lavoro / "CHIAVI", true},
+      {lavoro / "nuova" / "sotto", true},
+      {lavoro / ".." / "LAVORO" / "CHIAVI", true},
+      {dir.path() / "link" / "CHIAVI", true},
+      {dir.path() / "app", false},
+      {dir.path() / "app" / "LAVORO2", false},
+      {dir.path(), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.inner.string());
+    EXPECT_EQ(isSameOrInside(c.inner, lavoro), c.inside);
+  }
+}
+
+}  // namespace
+}  // namespace tobrel

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace tobrel::testing {
+
+/// A fresh empty folder, removed with everything in it when the object goes.
+class TempFolder {
+ public:
+  TempFolder();
+  TempFolder(const TempFolder&) = delete;
+  TempFolder& operator=(const TempFolder&) = delete;
+  ~TempFolder();
+
+  [[nodiscard]] const std::filesystem::path& path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+/// Writes `bytes` to `file`, creating its folders; for preparing fixtures.
+void writeBytes(const std::filesystem::path& file, std::string_view bytes);
+
+/// The bytes of `file`; empty when it cannot be read.
+std::string readBytes(const std::filesystem::path& file);
+
+/// Every file under `folder` with its bytes, as "relative/path=bytes" lines, sorted: two
+/// snapshots compare equal exactly when the trees hold the same files with the same bytes.
+std::string snapshot(const std::filesystem::path& folder);
+
+}  // namespace tobrel::testing
