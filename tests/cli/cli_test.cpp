@@ -1,1 +1,104 @@
 #include <gtest/gtest.h>
+
+#include "folder/workspace.h"
+#include "support/run_cli.h"
+#include "support/temp_folder.h"
+
+namespace tobrel {
+namespace {
+
+using testing::CliRun;
+using testing::readBytes;
+using testing::snapshot;
+using testing::TempFolder;
+using testing::writeBytes;
+
+CliRun cli(const TempFolder& app, std::vector<std::string> args, const std::string& input = "") {
+  args.insert(args.begin(), {"--cartella", app.path().string()});
+  return testing::runProgram(TOBREL_CLI, args, input);
+}
+
+constexpr const char* kFolderMessages =
+    "[COSTRUZIONE]\nRicorda di costruire i file:\n\n- CIFRATORE.txt - e - Decifratore.txt -!\n\n"
+    "[AVVISO]\nLe informazioni utente non esistono.\n\n";
+
+TEST(Cli, VerifyCompletesTheFolderFirstAndExitsByTheCode) {
+  TempFolder app;
+  const CliRun first = cli(app, {"verifica"});
+  EXPECT_EQ(first.status, 1);
+  EXPECT_EQ(first.out, std::string(kFolderMessages) +
+                           "Codice mancante!\n  Il file INFO.txt, nella cartella LAVORO, non "
+                           "contiene un codice valido\n");
+  EXPECT_EQ(first.err, "");
+
+  writeBytes(Workspace{app.path()}.infoFile(), "XY-1\r\n");
+  const CliRun second = cli(app, {"verifica"});
+  EXPECT_EQ(second.status, 0);
+  EXPECT_EQ(second.out,
+            "Codice verificato: XY-1\n  Questo è il codice, attualmente in uso, del file "
+            "INFO.txt\n");
+}
+
+TEST(Cli, SaveAndReplaceAnswerQuestionsFromFlagsOrNo) {
+  TempFolder app;
+  TempFolder backup;
+  cli(app, {"verifica"});
+  writeBytes(Workspace{app.path()}.infoFile(), "XY-1\r\n");
+
+  const CliRun unanswered = cli(app, {"salva", backup.path().string()});
+  EXPECT_EQ(unanswered.status, 3);
+  EXPECT_EQ(unanswered.out,
+            "[ATTENZIONE]\nVuoi sovrascrivere il contenuto della cartella:\n\nXY-1 ?\n\n> No\n\n");
+  EXPECT_TRUE(std::filesystem::is_empty(backup.path()));
+
+  const CliRun saved = cli(app, {"--si", "salva", backup.path().string()});
+  EXPECT_EQ(saved.status, 0);
+  EXPECT_EQ(saved.out,
+            "[ATTENZIONE]\nVuoi sovrascrivere il contenuto della cartella:\n\nXY-1 "
+            "?\n\n> Sì\n\n[CONFERMA]\nIl contenuto della cartella \"LAVORO\"\nè stato "
+            "salvato nella cartella: \n\n" +
+                backup.path().string() + "\n\n");
+  EXPECT_EQ(snapshot(backup.path()), snapshot(Workspace{app.path()}.lavoro()));
+
+  writeBytes(backup.path() / "INFO.txt", "ALTRO\r\n");
+  const CliRun declined = cli(app, {"--no", "cambia", backup.path().string()});
+  EXPECT_EQ(declined.status, 3);
+  const CliRun replaced = cli(app, {"--si", "cambia", backup.path().string()});
+  EXPECT_EQ(replaced.status, 0);
+  EXPECT_EQ(replaced.out,
+            "[ATTENZIONE]\nVuoi modificare il contenuto della cartella:\n\nLAVORO ?\n\n> Sì\n\n"
+            "Codice aggiornato: ALTRO\n  Il file INFO.txt è ora diverso da quello precedente\n");
+  EXPECT_EQ(readBytes(Workspace{app.path()}.infoFile()), "ALTRO\r\n");
+}
+
+TEST(Cli, RefusalsAndUsageErrorsHaveTheirOwnStatus) {
+  TempFolder app;
+  cli(app, {"verifica"});
+  const std::string inside = (Workspace{app.path()}.lavoro() / "MESSAGGI").string();
+  const CliRun refused = cli(app, {"--si", "salva", inside});
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_EQ(refused.out.rfind("[Errore]\nNon puoi salvare la cartella LAVORO", 0), 0U);
+
+  const std::vector<std::vector<std::string>> misuses = {
+      {}, {"boh"}, {"salva"}, {"verifica", "troppo"}, {"--si", "--no", "verifica"}, {"--x"}};
+  for (const auto& args : misuses) {
+    const CliRun run = cli(app, args);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.out, "");
+    EXPECT_NE(run.err.find("Uso: tobrel-cli"), std::string::npos);
+  }
+  const CliRun help = testing::runProgram(TOBREL_CLI, {"--help"});
+  EXPECT_EQ(help.status, 0);
+  EXPECT_NE(help.out.find("verifica"), std::string::npos);
+}
+
+TEST(Cli, AWorkingFolderThatCannotBeCompletedEndsWithAnError) {
+  TempFolder app;
+  writeBytes(app.path() / "LAVORO", "not a folder");
+  const CliRun run = cli(app, {"verifica"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.out.rfind("[Errore]\nNon è stato possibile creare la cartella:", 0), 0U);
+}
+
+}  // namespace
+}  // namespace tobrel
