@@ -1,0 +1,41 @@
+#!/usr/bin/env bash
+# Installs the Debian packages that building, running and testing need, when missing.
+# Works as root and, through sudo, as an ordinary user. Installs nothing when all are there.
+set -euo pipefail
+
+packages=(
+  build-essential cmake make pkg-config          # compiler and build
+  qt6-base-dev                                   # window, dialogs, timer, GUI tests
+  libsodium-dev                                  # keystream and hashing
+  libgtest-dev libgmock-dev                      # tests
+  libbenchmark-dev                               # benchmarks
+  libcli11-dev                                   # tobrel-cli arguments
+  xvfb xauth                                     # the window without a desktop
+  fp-utils                                       # compiles the help file
+  fonts-dejavu-core                              # a font for the window
+  clang-format                                   # formatting check
+)
+
+missing=()
+for package in "${packages[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed'; then
+    missing+=("$package")
+  fi
+done
+
+if [ ${#missing[@]} -eq 0 ]; then
+  exit 0
+fi
+
+echo "Installo i pacchetti mancanti: ${missing[*]}"
+if [ "$(id -u)" -eq 0 ]; then
+  as_root=()
+elif command -v sudo >/dev/null 2>&1; then
+  as_root=(sudo)
+else
+  echo "Servono i permessi di root per installare: ${missing[*]}" >&2
+  echo "Installali a mano (apt-get install ${missing[*]}) o usa sudo." >&2
+  exit 1
+fi
+"${as_root[@]}" apt-get update
+"${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${missing[@]}"
