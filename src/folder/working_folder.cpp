@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "folder/folder_texts.h"
+#include "keys/store_update.h"
 #include "platform/cp1252.h"
 
 namespace tobrel {
@@ -104,6 +105,12 @@ void WriteInfoTemplate(const Workspace& workspace, Files& files) {
 bool CompleteWorkingFolder(const Workspace& workspace, Dialogs& dialogs, Files& files,
                            WindowState& state) {
   if (!EnsureWorkingFolder(workspace, dialogs, files)) {
+    return false;
+  }
+  try {
+    RecoverKeyStore(workspace, files);  // an update cut short is finished before any use
+  } catch (const FileError& error) {
+    dialogs.messageBox(KeyStoreRecoveryError(error, true));
     return false;
   }
   try {

@@ -31,7 +31,8 @@ bool IsValidFolderCode(std::string_view code);
 void WriteInfoTemplate(const Workspace& workspace, Files& files);
 
 /// Start-up's part that any front end runs before its first operation: completes the working
-/// folder and reads its code into `state` (current and start-up code). On failure the user
+/// folder, finishes (or discards) a key store update that an interruption cut short, and
+/// reads the folder code into `state` (current and start-up code). On failure the user
 /// has been told and the caller must end the program with a non-zero status.
 bool CompleteWorkingFolder(const Workspace& workspace, Dialogs& dialogs, Files& files,
                            WindowState& state);
