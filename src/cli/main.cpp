@@ -12,6 +12,7 @@
 
 #include "cli/terminal_dialogs.h"
 #include "folder/working_folder.h"
+#include "keys/list_build.h"
 #include "maintenance/maintenance.h"
 #include "platform/executable.h"
 #include "platform/files.h"
@@ -39,6 +40,14 @@ const std::array kCommands = {
             }},
     Command{"cambia", PathUse::Folder, &ReplaceWorkingFolder},
     Command{"verifica", PathUse::None, &VerifyFolderCode},
+    Command{"cifratore", PathUse::None,
+            [](const Workspace& w, Dialogs& d, Files& f, WindowState&) {
+              return EncryptionListBuild(w, d, f);
+            }},
+    Command{"decifratore", PathUse::None,
+            [](const Workspace& w, Dialogs& d, Files& f, WindowState&) {
+              return DecryptionListBuild(w, d, f);
+            }},
 };
 
 constexpr std::string_view kHelp =
@@ -58,6 +67,8 @@ constexpr std::string_view kHelp =
     "  salva DIR       salva la cartella LAVORO nella cartella DIR\n"
     "  cambia DIR      modifica la cartella LAVORO con i file della cartella DIR\n"
     "  verifica        mostra il codice della cartella LAVORO\n"
+    "  cifratore       ricostruisce CIFRATORE.txt dal testo di ArchCifra.txt\n"
+    "  decifratore     ricostruisce Decifratore.txt dal testo di ArchDecifra.txt\n"
     "\n"
     "Stato di uscita: 0 operazione eseguita, 1 errore o rifiuto, 2 uso errato,\n"
     "3 operazione annullata (risposta No o nessuna scelta).\n";
