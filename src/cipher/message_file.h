@@ -1,0 +1,55 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/files.h"
+
+namespace tobrel {
+
+/// The most characters a text may have to be encrypted or verified.
+inline constexpr std::uintmax_t kMaxTextLength = 200'000;
+
+/// The plain decimal text of a whole message number or count: no sign, no leading zeros.
+std::string NumberText(double number);
+
+/// The name of a chosen source file without its folder and without its last four
+/// characters (normally ".txt"); nothing when the name is shorter than four characters.
+std::optional<std::string> BaseNameOf(const std::filesystem::path& chosen);
+
+/// BaseName + © + number + "cfr.txt".
+std::string MessageFileName(std::string_view baseName, double messageNumber);
+
+/// The bytes of a message file: the count of values on line 1, then one value per line, in
+/// decimal, every line ended by CR LF.
+std::string MessageFileBytes(const std::vector<int>& values);
+
+/// Reads a message file line by line, so that a damaged or hostile file costs no more
+/// memory than one short line whatever its count claims.
+class MessageFileReader {
+ public:
+  /// Opens `file`; throws FileError when it cannot be opened.
+  explicit MessageFileReader(const std::filesystem::path& file);
+
+  /// The numeric value of line 1 (0 for a line that does not begin with a number); nothing
+  /// when the file has no line at all.
+  std::optional<double> readCount();
+
+  /// The next line as a whole decimal number (blanks around it allowed); nothing at the end
+  /// of the file or for a line that is not such a number.
+  std::optional<int> readValue();
+
+ private:
+  /// The next line without its line end, at most a few dozen characters; nothing at the end.
+  std::optional<std::string> readLine();
+
+  std::ifstream in_;
+  bool lineTooLong_ = false;
+};
+
+}  // namespace tobrel

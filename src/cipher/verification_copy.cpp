@@ -1,0 +1,91 @@
+#include "cipher/verification_copy.h"
+
+#include <string>
+#include <vector>
+
+#include "cipher/cipher_texts.h"
+#include "cipher/message_file.h"
+#include "cipher/source_text.h"
+#include "folder/working_folder.h"
+
+namespace tobrel {
+
+namespace {
+
+namespace texts = verification_texts;
+
+/// Stands where a message's key bytes stand, so the copy goes through the same numbers.
+constexpr int kMask = 312;
+
+/// Reads the number file back into text, as decryption rebuilds a message.
+std::optional<std::string> rebuildText(const fs::path& numberFile) {
+  MessageFileReader reader(numberFile);
+  const std::optional<double> count = reader.readCount();
+  if (!count) {
+    return std::nullopt;
+  }
+  std::string text;
+  for (double i = 1; i <= *count; ++i) {
+    const std::optional<int> value = reader.readValue();
+    if (!value || (*value ^ kMask) > 255) {
+      return std::nullopt;
+    }
+    text.push_back(static_cast<char>(*value ^ kMask));
+  }
+  return text;
+}
+
+}  // namespace
+
+Outcome MakeVerificationCopy(const Workspace& workspace, Dialogs& dialogs, Files& files) {
+  const fs::path chosen =
+      dialogs.openFile({workspace.appFolder, std::string(cipher_texts::kChooseSourceTitle),
+                        std::string(cipher_texts::kSourceFilter)});
+  if (chosen.empty()) {
+    return Outcome::Cancelled;
+  }
+  const Message markInName{Icon::Information, Buttons::Ok, std::string(texts::kMarkInNameTitle),
+                           std::string(texts::kMarkInName)};
+  SourceText source = ReadSourceText(chosen, dialogs, markInName);
+  if (source.outcome != Outcome::Done) {
+    if (source.outcome == Outcome::Failed) {
+      dialogs.messageBox({Icon::Critical, Buttons::Ok, std::string(cipher_texts::kErrorTitle),
+                          "Non è stato possibile leggere il file:\n\n" + chosen.string() + "\n\n" +
+                              std::string(texts::kFailed)});
+    }
+    return source.outcome;
+  }
+
+  const fs::path numberFile = workspace.messaggi() / "CifraTemporanea.txt";
+  const fs::path copy = workspace.messaggi() / (source.baseName + "_VER.txt");
+  std::vector<int> values;
+  values.reserve(source.text.size());
+  for (const char c : source.text) {
+    values.push_back(static_cast<unsigned char>(c) ^ kMask);
+  }
+  try {
+    files.writeFile(numberFile, MessageFileBytes(values));
+    std::optional<std::string> rebuilt;
+    try {
+      rebuilt = rebuildText(numberFile);
+      if (!rebuilt) {
+        throw FileError("leggere il file", numberFile, "numeri non validi");
+      }
+      files.writeFile(copy, *rebuilt + "\r\n");
+    } catch (const FileError&) {
+      files.removeFile(numberFile);
+      throw;
+    }
+    files.removeFile(numberFile);
+  } catch (const FileError& failure) {
+    Message shown = FolderEntryError(failure, false);
+    shown.text += "\n\n" + std::string(texts::kFailed);
+    dialogs.messageBox(shown);
+    return Outcome::Failed;
+  }
+  dialogs.messageBox({Icon::Information, Buttons::Ok, std::string(texts::kDoneTitle),
+                      "Il file " + source.baseName + std::string(texts::kDone)});
+  return Outcome::Done;
+}
+
+}  // namespace tobrel
