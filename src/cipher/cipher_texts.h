@@ -33,3 +33,58 @@ inline constexpr std::string_view kDone =
 inline constexpr std::string_view kFailed = "La copia per i valori HASH non è stata creata.";
 
 }  // namespace tobrel::verification_texts
+
+/// Texts of encryption, as they stand.
+namespace tobrel::encryption_texts {
+
+inline constexpr std::string_view kErrorTitle = "Errore";
+inline constexpr std::string_view kListTooShort =
+    "L'opzione viene interrotta perché il file per cifrare\nnon ha una lunghezza "
+    "sufficiente.\n\nVerifica il contenuto del file « CIFRATORE.txt »";
+inline constexpr std::string_view kMarkInName =
+    "Il file da cifrare non può contenere il carattere \"©\"\n\nDevi cancellarlo.";
+inline constexpr std::string_view kKeyNotNumeric =
+    "Hai inserito una Chiave non numerica!\n\nLa cifratura viene annullata.";
+inline constexpr std::string_view kDoneTitle = "Fine";
+inline constexpr std::string_view kNotCorrect = "Il file di testo selezionato non è corretto";
+
+/// The report of an encrypted message.
+std::string Done(std::string_view baseName, std::string_view messageName);
+
+/// A message that was enciphered and took its key, but could not get its name.
+std::string NotNamed(std::string_view temporaryPath, std::string_view messageName);
+
+}  // namespace tobrel::encryption_texts
+
+/// Texts of decryption, as they stand.
+namespace tobrel::decryption_texts {
+
+inline constexpr std::string_view kChooseMessageTitle = "Scegli il file da DECIFRARE";
+inline constexpr std::string_view kMessageFilter = "Testo Cifrato (*©*.txt)|*©*.txt";
+
+inline constexpr std::string_view kErrorTitle = "Errore";
+inline constexpr std::string_view kListTooShort =
+    "L'opzione viene interrotta perché il file per decifrare\nnon ha una lunghezza "
+    "sufficiente.\n\nVerifica il contenuto del file « Decifratore.txt »";
+inline constexpr std::string_view kNotEncrypted =
+    "Hai scelto un file che non è cifrato.\n\nLa decifrazione è stata annullata.";
+inline constexpr std::string_view kKeyEmpty =
+    "Il file della chiave è vuoto!\n\nLa decifrazione viene annullata.";
+inline constexpr std::string_view kKeyNotNumericTitle = "ERRORE";
+inline constexpr std::string_view kKeyNotNumeric =
+    "Hai inserito una Chiave non numerica!\n\nLa decifrazione viene annullata.";
+inline constexpr std::string_view kOverwriteTitle = "VERIFICA";
+inline constexpr std::string_view kDecryptionFailed =
+    "Hai scelto un file che non è cifrato.\n\nLa decifrazione viene annullata.";
+inline constexpr std::string_view kDoneTitle = "Fine";
+
+/// "Il file <name>\n\nesiste già: vuoi sovrascriverlo?"
+std::string Overwrite(std::string_view decryptedName);
+/// "La chiave numerica <n> è mancante!" ...
+std::string KeyMissing(std::string_view number);
+/// The report of a message decrypted with its archived key (`fromList` false) or with a key
+/// taken from the list now.
+std::string Done(std::string_view baseName, std::string_view decryptedName, std::string_view number,
+                 bool fromList);
+
+}  // namespace tobrel::decryption_texts

@@ -14,35 +14,36 @@ namespace {
 /// Lines longer than this are no number of a message file; only their start is kept.
 constexpr size_t kMaxLine = 64;
 
-/// The number of bytes that the last `count` UTF-8 characters of `text` take.
-std::optional<size_t> bytesOfLastCharacters(std::string_view text, size_t count) {
-  size_t bytes = 0;
-  for (size_t seen = 0; seen < count; ++seen) {
-    do {
-      if (bytes == text.size()) {
-        return std::nullopt;
-      }
-      ++bytes;
-    } while ((static_cast<unsigned char>(text[text.size() - bytes]) & 0xC0U) == 0x80U);
-  }
-  return bytes;
-}
-
 }  // namespace
 
 std::string NumberText(double number) {
   char buffer[400];
-  const int length = std::snprintf(buffer, sizeof buffer, "%.0f", std::fabs(number));
-  return {buffer, static_cast<size_t>(length)};
+  if (std::isfinite(number) && number == std::floor(number)) {
+    const int length = std::snprintf(buffer, sizeof buffer, "%.0f", number);
+    return {buffer, static_cast<size_t>(length)};
+  }
+  const auto result = std::to_chars(buffer, buffer + sizeof buffer, number);
+  return {buffer, result.ptr};
+}
+
+std::optional<MessageName> SplitMessageFileName(std::string_view path) {
+  if (path.find(kFieldMark) == std::string_view::npos) {
+    return std::nullopt;
+  }
+  const std::string name = FileNameOfPath(path);
+  const std::string tail = TailFromLastMark(path);
+  if (tail.size() > name.size()) {
+    return std::nullopt;  // the last mark stands in a folder's name, not in the file's
+  }
+  const std::optional<std::string> number = WithoutLastCharacters(TextAfterLastMark(path), 7);
+  if (!number) {
+    return std::nullopt;
+  }
+  return MessageName{name.substr(0, name.size() - tail.size()), NumericValue(*number)};
 }
 
 std::optional<std::string> BaseNameOf(const std::filesystem::path& chosen) {
-  const std::string name = FileNameOfPath(chosen.string());
-  const std::optional<size_t> extension = bytesOfLastCharacters(name, 4);
-  if (!extension) {
-    return std::nullopt;
-  }
-  return name.substr(0, name.size() - *extension);
+  return WithoutLastCharacters(FileNameOfPath(chosen.string()), 4);
 }
 
 std::string MessageFileName(std::string_view baseName, double messageNumber) {

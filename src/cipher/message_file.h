@@ -15,7 +15,8 @@ namespace tobrel {
 /// The most characters a text may have to be encrypted or verified.
 inline constexpr std::uintmax_t kMaxTextLength = 200'000;
 
-/// The plain decimal text of a whole message number or count: no sign, no leading zeros.
+/// The decimal text of a message number or count: for a whole number its digits alone (no
+/// sign for positives, no leading zeros, no exponent), otherwise the shortest exact form.
 std::string NumberText(double number);
 
 /// The name of a chosen source file without its folder and without its last four
@@ -24,6 +25,19 @@ std::optional<std::string> BaseNameOf(const std::filesystem::path& chosen);
 
 /// BaseName + © + number + "cfr.txt".
 std::string MessageFileName(std::string_view baseName, double messageNumber);
+
+/// What a message file's name carries: the text before its last © and the number after it.
+struct MessageName {
+  std::string baseName;
+  double messageNumber = 0;
+
+  friend bool operator==(const MessageName&, const MessageName&) = default;
+};
+
+/// Splits the chosen path of a message file at its last ©: BaseName is the file name up to
+/// that mark, the number is the value of what follows it less its last seven characters
+/// ("cfr.txt"). Nothing when the file name holds no © or is too short to split.
+std::optional<MessageName> SplitMessageFileName(std::string_view path);
 
 /// The bytes of a message file: the count of values on line 1, then one value per line, in
 /// decimal, every line ended by CR LF.

@@ -9,7 +9,11 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <system_error>
 
+#include "cipher/decryption.h"
+#include "cipher/encryption.h"
+#include "cipher/verification_copy.h"
 #include "cli/terminal_dialogs.h"
 #include "folder/working_folder.h"
 #include "keys/list_build.h"
@@ -23,9 +27,15 @@ using namespace tobrel;
 
 enum ExitStatus { kDone = 0, kError = 1, kUsage = 2, kCancelled = 3 };
 
-enum class PathUse { None, Folder };
+enum class PathUse { None, Folder, File };
 
 using Operation = Outcome (*)(const Workspace&, Dialogs&, Files&, WindowState&);
+
+/// An operation that does not use the window state, in the shape of those that do.
+template <Outcome (*Run)(const Workspace&, Dialogs&, Files&)>
+Outcome withoutState(const Workspace& workspace, Dialogs& dialogs, Files& files, WindowState&) {
+  return Run(workspace, dialogs, files);
+}
 
 struct Command {
   std::string_view name;
@@ -40,14 +50,11 @@ const std::array kCommands = {
             }},
     Command{"cambia", PathUse::Folder, &ReplaceWorkingFolder},
     Command{"verifica", PathUse::None, &VerifyFolderCode},
-    Command{"cifratore", PathUse::None,
-            [](const Workspace& w, Dialogs& d, Files& f, WindowState&) {
-              return EncryptionListBuild(w, d, f);
-            }},
-    Command{"decifratore", PathUse::None,
-            [](const Workspace& w, Dialogs& d, Files& f, WindowState&) {
-              return DecryptionListBuild(w, d, f);
-            }},
+    Command{"cifratore", PathUse::None, &withoutState<EncryptionListBuild>},
+    Command{"decifratore", PathUse::None, &withoutState<DecryptionListBuild>},
+    Command{"cifra", PathUse::File, &withoutState<EncryptMessage>},
+    Command{"decifra", PathUse::File, &withoutState<DecryptMessage>},
+    Command{"hash", PathUse::File, &withoutState<MakeVerificationCopy>},
 };
 
 constexpr std::string_view kHelp =
@@ -69,6 +76,9 @@ constexpr std::string_view kHelp =
     "  verifica        mostra il codice della cartella LAVORO\n"
     "  cifratore       ricostruisce CIFRATORE.txt dal testo di ArchCifra.txt\n"
     "  decifratore     ricostruisce Decifratore.txt dal testo di ArchDecifra.txt\n"
+    "  cifra FILE      cifra il file di testo FILE con la prossima chiave\n"
+    "  decifra FILE    decifra il messaggio FILE (un file Nome©Ncfr.txt)\n"
+    "  hash FILE       crea la copia di FILE per il confronto dei valori HASH\n"
     "\n"
     "Stato di uscita: 0 operazione eseguita, 1 errore o rifiuto, 2 uso errato,\n"
     "3 operazione annullata (risposta No o nessuna scelta).\n";
@@ -136,6 +146,10 @@ int main(int argc, char** argv) {
   }
   if (command->path == PathUse::None && !pathArgument.empty()) {
     return usageError("il comando " + commandName + " non richiede un percorso");
+  }
+  std::error_code error;
+  if (command->path == PathUse::File && !std::filesystem::is_regular_file(pathArgument, error)) {
+    return usageError("il file " + pathArgument + " non esiste");
   }
 
   const Workspace workspace{folder.empty() ? ExecutableFolder()

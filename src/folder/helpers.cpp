@@ -36,6 +36,20 @@ std::string TailFromLastMark(std::string_view text) {
   return TrimSpaces(text.substr(mark));
 }
 
+std::optional<std::string> WithoutLastCharacters(std::string_view text, std::size_t count) {
+  std::size_t end = text.size();
+  for (std::size_t dropped = 0; dropped < count; ++dropped) {
+    if (end == 0) {
+      return std::nullopt;
+    }
+    --end;
+    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0U) == 0x80U) {
+      --end;  // a continuation byte belongs to the character that starts before it
+    }
+  }
+  return std::string(text.substr(0, end));
+}
+
 std::string FileNameOfPath(std::string_view path) {
   const size_t separator = path.find_last_of(kPathSeparators);
   return TrimSpaces(separator == std::string_view::npos ? path : path.substr(separator + 1));

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -17,6 +19,10 @@ std::string TextAfterLastMark(std::string_view text);
 /// The trimmed text from the last FieldMark (included) to the end.
 /// Throws std::invalid_argument when `text` holds no FieldMark.
 std::string TailFromLastMark(std::string_view text);
+
+/// `text` less its last `count` characters (UTF-8 characters, not bytes); nothing when it
+/// has fewer.
+std::optional<std::string> WithoutLastCharacters(std::string_view text, std::size_t count);
 
 /// The trimmed text after the last path separator ('/' here; '\' and '/' on Windows);
 /// the whole trimmed text when there is none, empty when the path ends with a separator.

@@ -52,10 +52,7 @@ Outcome ListBuild(const Workspace& workspace, Dialogs& dialogs, Files& files,
     return Outcome::Failed;
   };
 
-  try {
-    RecoverKeyStore(workspace, files);
-  } catch (const FileError& error) {
-    dialogs.messageBox(KeyStoreRecoveryError(error, false));
+  if (!RecoverKeyStoreBeforeUse(workspace, dialogs, files)) {
     return Outcome::Failed;
   }
 

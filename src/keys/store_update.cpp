@@ -361,4 +361,14 @@ std::optional<std::filesystem::path> JournalTarget(const Workspace& workspace,
   return workspace.chiavi() / std::string(path);
 }
 
+bool RecoverKeyStoreBeforeUse(const Workspace& workspace, Dialogs& dialogs, Files& files) {
+  try {
+    RecoverKeyStore(workspace, files);
+  } catch (const FileError& error) {
+    dialogs.messageBox(KeyStoreRecoveryError(error, false));
+    return false;
+  }
+  return true;
+}
+
 }  // namespace tobrel

@@ -89,6 +89,10 @@ Recovery RecoverKeyStore(const Workspace& workspace, Files& files);
 /// The message of a recovery that failed; `programEnds` adds that the program closes.
 Message KeyStoreRecoveryError(const FileError& error, bool programEnds);
 
+/// Runs RecoverKeyStore before an operation that reads the store; when it fails, shows
+/// KeyStoreRecoveryError and returns false, and the operation must end.
+bool RecoverKeyStoreBeforeUse(const Workspace& workspace, Dialogs& dialogs, Files& files);
+
 // ---- The journal's format, for the transaction and its tests.
 //
 //   "TOBREL-PROVV-1\n"

@@ -1,0 +1,127 @@
+#include "cipher/encryption.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "cipher/cipher_texts.h"
+#include "cipher/keystream.h"
+#include "cipher/message_file.h"
+#include "cipher/source_text.h"
+#include "keys/number.h"
+#include "keys/store_files.h"
+#include "keys/store_update.h"
+
+namespace tobrel {
+
+namespace {
+
+namespace texts = encryption_texts;
+
+/// The shortest line that can be a key: shorter first lines are the start-up placeholder
+/// or the empty line of an exhausted list.
+constexpr std::size_t kMinKeyLength = 200;
+
+}  // namespace
+
+Outcome EncryptMessage(const Workspace& workspace, Dialogs& dialogs, Files& files) {
+  const auto show = [&](Icon icon, std::string_view title, std::string text) {
+    dialogs.messageBox({icon, Buttons::Ok, std::string(title), std::move(text)});
+  };
+  const auto notCorrect = [&] {
+    show(Icon::Critical, texts::kErrorTitle, std::string(texts::kNotCorrect));
+    return Outcome::Failed;
+  };
+  if (!RecoverKeyStoreBeforeUse(workspace, dialogs, files)) {
+    return Outcome::Failed;
+  }
+  const StoreSide side = EncryptionSide(workspace);
+
+  std::string keyLine;
+  try {
+    keyLine = ReadFirstLine(side.keyList);
+  } catch (const FileError&) {
+    // a missing or unreadable list is reported like a short first line
+  }
+  if (keyLine.size() < kMinKeyLength) {
+    show(Icon::Information, texts::kErrorTitle, std::string(texts::kListTooShort));
+    return Outcome::Refused;
+  }
+
+  const fs::path chosen =
+      dialogs.openFile({workspace.appFolder, std::string(cipher_texts::kChooseSourceTitle),
+                        std::string(cipher_texts::kSourceFilter)});
+  if (chosen.empty()) {
+    return Outcome::Cancelled;
+  }
+  const SourceText source =
+      ReadSourceText(chosen, dialogs,
+                     {Icon::Information, Buttons::Ok, std::string(texts::kErrorTitle),
+                      std::string(texts::kMarkInName)});
+  if (source.outcome == Outcome::Refused) {
+    return Outcome::Refused;
+  }
+  if (source.outcome != Outcome::Done) {
+    return notCorrect();
+  }
+
+  std::optional<std::uint64_t> counter;
+  std::vector<std::string> keys;
+  try {
+    const NumberItem item = ReadNumberFile(side.counter);
+    if (item.value) {
+      // A counter that is no whole number would number the message like an earlier one.
+      counter = WholeNumber(*item.value);
+    }
+    keys = ReadKeyList(side.keyList);  // read again: the list may have changed meanwhile
+  } catch (const FileError&) {
+    return notCorrect();
+  }
+  if (!counter || keys.empty() || keys.front().size() < kMinKeyLength) {
+    return notCorrect();
+  }
+  const double keySeed = NumericValue(keys.front());
+  if (keySeed == 0) {
+    show(Icon::Exclamation, texts::kErrorTitle, std::string(texts::kKeyNotNumeric));
+    return Outcome::Refused;
+  }
+  const std::uint64_t messageNumber = *counter + 1;
+
+  Keystream keystream(keySeed);
+  std::vector<int> values;
+  values.reserve(source.text.size());
+  for (const char c : source.text) {
+    values.push_back(static_cast<unsigned char>(c) ^ keystream.NextKeyByte());
+  }
+  const std::string name = MessageFileName(source.baseName, static_cast<double>(messageNumber));
+  const fs::path message = workspace.messaggi() / name;
+  const fs::path unnamed = workspace.messaggi() / ("." + name + ".tobrel-tmp-cifrato");
+  try {
+    files.writeFile(unnamed, MessageFileBytes(values));
+  } catch (const FileError&) {
+    return notCorrect();
+  }
+  try {
+    KeyStoreUpdate update(workspace);
+    update.write(side.counter, NumberLine(messageNumber));
+    update.write(side.keyList, LinesFile(KeyListAfterTaking(std::move(keys), 1)));
+    update.commit(files);
+  } catch (const FileError&) {
+    try {
+      files.removeFile(unnamed);
+    } catch (const FileError&) {
+      // left for the clean-up of the next start
+    }
+    return notCorrect();
+  }
+  try {
+    files.renameFile(unnamed, message);
+  } catch (const FileError&) {
+    show(Icon::Critical, texts::kErrorTitle, texts::NotNamed(unnamed.string(), name));
+    return Outcome::Failed;
+  }
+  show(Icon::Information, texts::kDoneTitle, texts::Done(source.baseName, name));
+  return Outcome::Done;
+}
+
+}  // namespace tobrel

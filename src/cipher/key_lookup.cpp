@@ -1,0 +1,65 @@
+#include "cipher/key_lookup.h"
+
+#include <optional>
+#include <vector>
+
+#include "keys/number.h"
+#include "keys/store_files.h"
+#include "keys/store_update.h"
+
+namespace tobrel {
+
+std::variant<DecryptionKey, KeyLookupFailure> FindDecryptionKey(const Workspace& workspace,
+                                                                double messageNumber) {
+  const StoreSide side = DecryptionSide(workspace);
+  std::optional<std::uint64_t> counter;
+  try {
+    const NumberItem item = ReadNumberFile(side.counter);
+    if (item.value) {
+      // A counter that is not a whole number would send the lookup to the wrong keys and
+      // make it overwrite archived ones, so it counts as unreadable.
+      counter = WholeNumber(*item.value);
+    }
+  } catch (const FileError&) {
+  }
+  if (!counter) {
+    return KeyLookupFailure::CounterUnreadable;
+  }
+  const std::optional<std::uint64_t> n = WholeNumber(messageNumber);
+  if (!n || *n == 0) {
+    return KeyLookupFailure::KeyMissing;
+  }
+  DecryptionKey key;
+  key.counter = *counter;
+  try {
+    // An archived key is the first line of its file; a key of the list is line n - h.
+    const bool archived = *n <= *counter;
+    key.offset = archived ? 0 : *n - *counter;
+    const std::vector<std::string> lines =
+        ReadKeyList(archived ? UsedKeyFile(workspace, *n) : side.keyList);
+    const std::uint64_t line = archived ? 1 : key.offset;
+    if (lines.size() < line) {
+      return KeyLookupFailure::KeyMissing;  // also a file with no line at all
+    }
+    key.keyLine = lines[line - 1];
+  } catch (const FileError&) {
+    return KeyLookupFailure::KeyMissing;
+  }
+  return key;
+}
+
+void TakeDecryptionKeys(const Workspace& workspace, Files& files, std::uint64_t messageNumber,
+                        const DecryptionKey& key) {
+  const StoreSide side = DecryptionSide(workspace);
+  const std::vector<std::string> lines = ReadKeyList(side.keyList);
+  KeyStoreUpdate update(workspace);
+  update.write(side.counter, NumberLine(messageNumber));
+  for (std::uint64_t k = 1; k < key.offset; ++k) {
+    update.write(UsedKeyFile(workspace, key.counter + k), TextLine(lines.at(k - 1)));
+  }
+  update.write(UsedKeyFile(workspace, messageNumber), TextLine(key.keyLine));
+  update.write(side.keyList, LinesFile(KeyListAfterTaking(lines, key.offset)));
+  update.commit(files);
+}
+
+}  // namespace tobrel
