@@ -6,8 +6,7 @@
 cmake_minimum_required(VERSION 3.25)
 
 function(fail)
-  string(JOIN "" text ${ARGN})
-  message(FATAL_ERROR "${text}")
+  message(FATAL_ERROR "${ARGV}")
 endfunction()
 
 file(REMOVE_RECURSE "${PREFIX}")

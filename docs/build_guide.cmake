@@ -10,8 +10,7 @@
 cmake_minimum_required(VERSION 3.25)
 
 function(fail)
-  string(JOIN "" text ${ARGN})
-  message(FATAL_ERROR "Guida TOBREL.chm: ${text}")
+  message(FATAL_ERROR "Guida TOBREL.chm: ${ARGV}")
 endfunction()
 
 file(REMOVE_RECURSE "${STAGE}")
@@ -84,4 +83,8 @@ foreach(name IN LISTS contents)
   endif()
 endforeach()
 
-file(COPY_FILE "${chm}" "${OUTPUT}")
+# Into place in one step, so that the folder never holds half a guide.
+get_filename_component(destination "${OUTPUT}" DIRECTORY)
+file(MAKE_DIRECTORY "${destination}")
+file(COPY_FILE "${chm}" "${OUTPUT}.tmp")
+file(RENAME "${OUTPUT}.tmp" "${OUTPUT}")
