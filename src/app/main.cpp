@@ -1,0 +1,62 @@
+// tobrel: the window. The working folder LAVORO lies beside the executable.
+
+#include <QApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QPixmap>
+#include <QScreen>
+#include <QStringList>
+#include <QTimer>
+#include <QTranslator>
+
+#include "app/main_window.h"
+#include "app/qt_dialogs.h"
+#include "app/qt_text.h"
+#include "platform/files.h"
+
+namespace {
+
+constexpr int kStartupFailed = 1;
+constexpr int kScreenshotFailed = 2;
+
+/// For the project's own screenshot: "--istantanea FILE" grabs the window from the screen
+/// once the clock has ticked, saves it as FILE and ends the program.
+constexpr auto kScreenshotOption = "--istantanea";
+constexpr int kScreenshotDelay = 1500;  // milliseconds: a few clock ticks
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+
+  // The standard buttons and the file dialogs speak the window's language.
+  QTranslator qtTexts;
+  if (qtTexts.load(QLocale(QLocale::Italian, QLocale::Italy), QStringLiteral("qtbase"),
+                   QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+    QApplication::installTranslator(&qtTexts);
+  }
+  // Where that face is missing, a narrow one keeps the captions inside their controls.
+  QFont::insertSubstitutions(
+      QStringLiteral("MS Sans Serif"),
+      {QStringLiteral("Microsoft Sans Serif"), QStringLiteral("DejaVu Sans Condensed")});
+
+  const tobrel::Workspace workspace{tobrel::stdPath(QCoreApplication::applicationDirPath())};
+  tobrel::RealFiles files;
+  tobrel::QtDialogs dialogs;
+  tobrel::MainWindow window(workspace, dialogs, files);
+  dialogs.setOwner(&window);
+  if (!window.start()) {
+    return kStartupFailed;
+  }
+
+  const QStringList arguments = QCoreApplication::arguments();
+  const qsizetype screenshot = arguments.indexOf(QLatin1String(kScreenshotOption));
+  if (screenshot > 0 && screenshot + 1 < arguments.size()) {
+    const QString target = arguments.at(screenshot + 1);
+    QTimer::singleShot(kScreenshotDelay, &window, [&window, target] {
+      const QPixmap shot = window.screen()->grabWindow(window.winId());
+      QCoreApplication::exit(shot.save(target, "PNG") ? 0 : kScreenshotFailed);
+    });
+  }
+  return QApplication::exec();
+}

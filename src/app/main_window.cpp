@@ -1,0 +1,314 @@
+#include "app/main_window.h"
+
+#include <QButtonGroup>
+#include <QCloseEvent>
+#include <QDesktopServices>
+#include <QGroupBox>
+#include <QHash>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QShortcut>
+#include <QTimer>
+#include <QUrl>
+#include <algorithm>
+#include <exception>
+#include <string>
+#include <utility>
+
+#include "app/artwork.h"
+#include "app/clock_line.h"
+#include "app/qt_text.h"
+#include "app/window_texts.h"
+#include "folder/working_folder.h"
+#include "maintenance/maintenance.h"
+
+namespace tobrel {
+
+namespace {
+
+namespace texts = window_texts;
+
+using Operation = Outcome (*)(const Workspace&, Dialogs&, Files&, WindowState&);
+
+/// What each option runs, Option1 first. An empty entry only returns to idle.
+constexpr std::array<Operation, 8> kOperations = {
+    nullptr,  // Option1: message encryption
+    nullptr,  // Option2: message decryption
+    nullptr,  // Option3: verification copy for hash values
+    nullptr,  // Option4: build of CIFRATORE.txt
+    nullptr,  // Option5: build of Decifratore.txt
+    [](const Workspace& w, Dialogs& d, Files& f, WindowState& s) {
+      return SaveWorkingFolder(w, d, f, s);
+    },
+    &ReplaceWorkingFolder,
+    &VerifyFolderCode,
+};
+
+constexpr QRgb kCyan = qRgb(0, 255, 255);
+constexpr QRgb kBlack = qRgb(0, 0, 0);
+constexpr QRgb kDarkBlue = qRgb(0, 0, 128);
+constexpr QRgb kDarkRed = qRgb(128, 0, 0);
+constexpr QRgb kRed = qRgb(255, 0, 0);
+constexpr QRgb kGreen = qRgb(0, 128, 0);
+
+enum class Kind { Label, Frame, Option, Command, Picture, Line };
+
+/// One control of the window. Positions are in twips inside the container (left, top,
+/// width, height); a pixel is 15 twips.
+struct Control {
+  const char* name;
+  const char* container;  // nullptr: the window itself
+  Kind kind;
+  const char* caption;
+  int left, top, width, height;
+  QRgb text;
+  bool bold;
+};
+
+/// The window from top to bottom; a frame comes before the controls it holds.
+constexpr Control kControls[] = {
+    {"Label1", nullptr, Kind::Label, "", 120, 120, 4755, 255, kBlack, false},
+    {"Label3", nullptr, Kind::Label, "", 480, 480, 3975, 255, kBlack, true},
+    {"Frame3", nullptr, Kind::Frame, "Cartella LAVORO", 480, 840, 3975, 1575, kDarkBlue, false},
+    {"Option6", "Frame3", Kind::Option, "SALVA la cartella LAVORO in un'altra cartella", 120, 240,
+     3735, 375, kBlack, false},
+    {"Option7", "Frame3", Kind::Option, "CAMBIA la cartella LAVORO con nuovi dati", 120, 680, 3735,
+     375, kBlack, false},
+    {"Option8", "Frame3", Kind::Option, "VERIFICA il codice della cartella LAVORO", 120, 1080, 3735,
+     375, kBlack, false},
+    {"Frame1", nullptr, Kind::Frame, "Operazioni di CRITTOGRAFIA", 480, 2640, 3975, 1320, kDarkRed,
+     false},
+    {"Option1", "Frame1", Kind::Option, "CIFRATURA", 360, 280, 1455, 300, kRed, true},
+    {"Option2", "Frame1", Kind::Option, "DECIFRAZIONE", 2160, 280, 1695, 300, kGreen, true},
+    // Line1 runs from (120, 705) to (3840, 705), one pixel high.
+    {"Line1", "Frame1", Kind::Line, "", 120, 705, 3720, 15, kBlack, false},
+    {"Option3", "Frame1", Kind::Option, "Decifrazione per i valori HASH", 720, 840, 2655, 255,
+     kBlack, false},
+    {"Frame2", nullptr, Kind::Frame, "Costruzione delle CHIAVI", 480, 4200, 3975, 840, kDarkBlue,
+     false},
+    {"Option4", "Frame2", Kind::Option, "CIFRATORE.txt", 360, 360, 1455, 300, kBlack, false},
+    {"Option5", "Frame2", Kind::Option, "Decifratore.txt", 2160, 360, 1455, 300, kBlack, false},
+    {"Command1", nullptr, Kind::Command, "Chiudi", 2040, 5280, 855, 375, kBlack, true},
+    {"Picture1", nullptr, Kind::Picture, "", 480, 5760, 3975, 495, kBlack, false},
+};
+
+constexpr int kClientWidth = 4950;
+constexpr int kClientHeight = 6405;
+constexpr int kClockInterval = 500;  // milliseconds
+
+int pixels(int twips) {
+  return (twips + 7) / 15;  // to the nearest pixel
+}
+
+QFont controlFont(bool bold) {
+  QFont font(QStringLiteral("MS Sans Serif"));
+  font.setPointSizeF(8.25);
+  font.setBold(bold);
+  return font;
+}
+
+QWidget* makeControl(const Control& control, QWidget* container) {
+  const QString caption = QString::fromUtf8(control.caption);
+  switch (control.kind) {
+    case Kind::Label: {
+      auto* label = new QLabel(container);
+      label->setAlignment(Qt::AlignCenter);
+      return label;
+    }
+    case Kind::Frame:
+      return new QGroupBox(caption, container);
+    case Kind::Option:
+      return new QRadioButton(caption, container);
+    case Kind::Command:
+      return new QPushButton(caption, container);
+    case Kind::Picture: {
+      auto* picture = new QLabel(container);
+      picture->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+      picture->setLineWidth(2);
+      picture->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+      picture->setPixmap(BannerImage());
+      picture->setFocusPolicy(Qt::StrongFocus);
+      return picture;
+    }
+    case Kind::Line: {
+      auto* line = new QFrame(container);
+      line->setFrameShape(QFrame::HLine);
+      line->setFrameShadow(QFrame::Plain);
+      return line;
+    }
+  }
+  return nullptr;
+}
+
+/// Wraps the window's Dialogs: the code line goes to Label3 first, then on to the wrapped
+/// Dialogs; everything else goes straight through.
+class CodeLineDialogs final : public Dialogs {
+ public:
+  CodeLineDialogs(Dialogs& inner, QLabel& label) : inner_(inner), label_(label) {}
+
+  Answer messageBox(const Message& message) override { return inner_.messageBox(message); }
+  std::filesystem::path openFile(const FileOpenRequest& request) override {
+    return inner_.openFile(request);
+  }
+  std::filesystem::path browseForFolder(const std::string& title) override {
+    return inner_.browseForFolder(title);
+  }
+  void showCodeLabel(const CodeLabel& label) override {
+    label_.setText(qtText(label.caption));
+    label_.setToolTip(qtText(label.hoverText));
+    inner_.showCodeLabel(label);
+  }
+
+ private:
+  Dialogs& inner_;
+  QLabel& label_;
+};
+
+/// Unchecks `option` even when it is the checked button of its exclusive group, which Qt
+/// otherwise refuses. Raises no selection: only a newly checked option runs its operation.
+void uncheck(QRadioButton& option) {
+  QButtonGroup* group = option.group();
+  if (group != nullptr) {
+    group->setExclusive(false);
+  }
+  option.setChecked(false);
+  if (group != nullptr) {
+    group->setExclusive(true);
+  }
+}
+
+}  // namespace
+
+MainWindow::MainWindow(Workspace workspace, Dialogs& dialogs, Files& files, QWidget* parent)
+    : QWidget(parent), workspace_(std::move(workspace)), files_(files) {
+  setWindowTitle(qtText(texts::kCaption));
+  setWindowIcon(WindowIcon());
+  setFixedSize(pixels(kClientWidth), pixels(kClientHeight));
+  setFont(controlFont(false));
+  QPalette cyan = palette();
+  cyan.setColor(QPalette::Window, QColor(kCyan));
+  setPalette(cyan);
+  setAutoFillBackground(true);
+
+  QHash<QString, QWidget*> containers;
+  QHash<QString, QButtonGroup*> groups;
+  for (const Control& control : kControls) {
+    const QString container = QString::fromLatin1(control.container);
+    QWidget* widget = makeControl(control, control.container ? containers.value(container) : this);
+    widget->setObjectName(QString::fromLatin1(control.name));
+    widget->setGeometry(pixels(control.left), pixels(control.top), pixels(control.width),
+                        pixels(control.height));
+    // The text colour is set on every control, so that a frame's colour stays its own.
+    QPalette colours = widget->palette();
+    colours.setColor(QPalette::WindowText, QColor(control.text));
+    colours.setColor(QPalette::Text, QColor(control.text));
+    widget->setPalette(colours);
+    if (control.bold) {
+      widget->setFont(controlFont(true));
+    }
+    if (control.kind == Kind::Frame) {
+      containers.insert(widget->objectName(), widget);
+      auto* group = new QButtonGroup(widget);
+      group->setExclusive(true);
+      groups.insert(widget->objectName(), group);
+    }
+    if (control.kind == Kind::Option) {
+      groups.value(container)->addButton(static_cast<QRadioButton*>(widget));
+    }
+  }
+
+  label1_ = findChild<QLabel*>(QStringLiteral("Label1"));
+  label3_ = findChild<QLabel*>(QStringLiteral("Label3"));
+  picture1_ = findChild<QWidget*>(QStringLiteral("Picture1"));
+  dialogs_ = std::make_unique<CodeLineDialogs>(dialogs, *label3_);
+
+  for (size_t i = 0; i < options_.size(); ++i) {
+    options_[i] = findChild<QRadioButton*>(QStringLiteral("Option%1").arg(i + 1));
+    connect(options_[i], &QRadioButton::toggled, this, [this, i](bool checked) {
+      if (checked) {
+        runOption(i);
+      }
+    });
+  }
+
+  auto* command1 = findChild<QPushButton*>(QStringLiteral("Command1"));
+  command1->setToolTip(qtText(texts::kCloseHover));
+  connect(command1, &QPushButton::clicked, this, &QWidget::close);
+
+  auto* timer1 = new QTimer(this);
+  timer1->setObjectName(QStringLiteral("Timer1"));
+  timer1->setInterval(kClockInterval);
+  connect(timer1, &QTimer::timeout, this, &MainWindow::refreshClock);
+  timer1->start();
+
+  auto* help = new QShortcut(QKeySequence(Qt::Key_F1), this);
+  connect(help, &QShortcut::activated, this, &MainWindow::openHelp);
+}
+
+MainWindow::~MainWindow() = default;
+
+bool MainWindow::start() {
+  label1_->setText(StartupClockLine(QDateTime::currentDateTime(), QLocale::system()));
+  for (QRadioButton* option : options_) {
+    uncheck(*option);
+  }
+  show();
+  picture1_->setFocus();
+
+  // The working folder's messages appear over the window, which is visible by now.
+  if (!CompleteWorkingFolder(workspace_, *dialogs_, files_, state_)) {
+    return false;
+  }
+  dialogs_->showCodeLabel(StartupCodeLabel(state_.currentFolderCode));
+  CheckHelpFile(workspace_, *dialogs_);
+  for (size_t i = 0; i < options_.size(); ++i) {
+    options_[i]->setToolTip(qtText(texts::kOptionHovers.at(i)));
+  }
+  return true;
+}
+
+void MainWindow::setCaptionTime() {
+  setWindowTitle(CaptionTime(QTime::currentTime()));
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+  const bool busy = std::any_of(options_.begin(), options_.end(),
+                                [](const QRadioButton* option) { return option->isChecked(); });
+  if (busy) {
+    event->ignore();
+  } else {
+    event->accept();
+  }
+}
+
+void MainWindow::runOption(size_t index) {
+  if (const Operation operation = kOperations.at(index)) {
+    try {
+      operation(workspace_, *dialogs_, files_, state_);
+    } catch (const std::exception& error) {
+      // Operations report their own failures; this only keeps an oversight from ending the
+      // program inside Qt's event loop.
+      dialogs_->messageBox({Icon::Critical, Buttons::Ok, std::string(texts::kErrorTitle),
+                            std::string(texts::kUnexpected) + "\n\n" + error.what()});
+    }
+  }
+  returnToIdle(*options_.at(index));
+}
+
+void MainWindow::returnToIdle(QRadioButton& option) {
+  uncheck(option);
+  picture1_->setFocus();
+}
+
+void MainWindow::refreshClock() {
+  label1_->setText(ClockLine(QDateTime::currentDateTime(), QLocale::system()));
+}
+
+void MainWindow::openHelp() const {
+  if (PathExists(workspace_.helpFile())) {
+    QDesktopServices::openUrl(QUrl::fromLocalFile(qtPath(workspace_.helpFile())));
+  }
+}
+
+}  // namespace tobrel
