@@ -1,0 +1,93 @@
+#include "cipher/key_lookup.h"
+
+#include <gtest/gtest.h>
+
+#include "keys/store_files.h"
+#include "store_fixture.h"
+
+namespace tobrel {
+namespace {
+
+using testing::readBytes;
+using testing::writeBytes;
+
+class KeyLookup : public testing::StoreFixture {
+ protected:
+  /// A decryption store at counter `h` whose list holds `listed` and whose archive holds
+  /// the keys of the messages in `archived`.
+  void prepare(std::uint64_t h, const std::vector<std::string>& listed,
+               const std::vector<std::uint64_t>& archived) {
+    writeBytes(side.counter, NumberLine(h));
+    writeBytes(side.keyList, LinesFile(listed));
+    for (const std::uint64_t m : archived) {
+      writeBytes(UsedKeyFile(ws, m), TextLine("archived" + std::to_string(m)));
+    }
+  }
+
+  StoreSide side = DecryptionSide(ws);
+  std::vector<std::string> list = {"k1", "k2", "k3", "k4", "k5"};
+};
+
+TEST_F(KeyLookup, FindsTheKeyByTheOffsetFromTheCounter) {
+  struct Case {
+    std::uint64_t h;
+    double n;
+    std::string key;  // empty: KeyMissing
+    std::uint64_t offset;
+  };
+  const Case cases[] = {
+      {0, 1, "k1", 1},        {3, 6, "k3", 3},        {3, 8, "k5", 5},   {3, 9, "", 0},
+      {6, 6, "archived6", 0}, {6, 5, "archived5", 0}, {6, 2, "", 0},     {0, 0, "", 0},
+      {0, 2.5, "", 0},        {0, -1, "", 0},         {0, 1e300, "", 0},
+  };
+  prepare(0, list, {5, 6});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.h) + " " + std::to_string(c.n));
+    writeBytes(side.counter, NumberLine(c.h));
+    const auto found = FindDecryptionKey(ws, c.n);
+    if (c.key.empty()) {
+      EXPECT_EQ(std::get<KeyLookupFailure>(found), KeyLookupFailure::KeyMissing);
+      continue;
+    }
+    const auto& key = std::get<DecryptionKey>(found);
+    EXPECT_EQ(key.keyLine, c.key);
+    EXPECT_EQ(key.counter, c.h);
+    EXPECT_EQ(key.offset, c.offset);
+  }
+}
+
+TEST_F(KeyLookup, AnExhaustedListGivesAnEmptyKeyAndABadCounterNoKeyAtAll) {
+  prepare(2, {"", ""}, {});
+  EXPECT_EQ(std::get<DecryptionKey>(FindDecryptionKey(ws, 3)).keyLine, "");
+  EXPECT_EQ(std::get<DecryptionKey>(FindDecryptionKey(ws, 4)).keyLine, "");
+  writeBytes(UsedKeyFile(ws, 1), "");
+  EXPECT_EQ(std::get<KeyLookupFailure>(FindDecryptionKey(ws, 1)), KeyLookupFailure::KeyMissing);
+  for (const char* counter : {"", "abc\r\n", "2.5\r\n", "-1\r\n"}) {
+    writeBytes(side.counter, counter);
+    EXPECT_EQ(std::get<KeyLookupFailure>(FindDecryptionKey(ws, 3)),
+              KeyLookupFailure::CounterUnreadable);
+  }
+  fs::remove(side.counter);
+  EXPECT_EQ(std::get<KeyLookupFailure>(FindDecryptionKey(ws, 3)),
+            KeyLookupFailure::CounterUnreadable);
+}
+
+TEST_F(KeyLookup, TakingKeysArchivesThemAndShortensTheList) {
+  prepare(3, list, {1, 2, 3});
+  const auto key = std::get<DecryptionKey>(FindDecryptionKey(ws, 6));
+  TakeDecryptionKeys(ws, files, 6, key);
+  EXPECT_EQ(readBytes(side.counter), " 6 \r\n");
+  EXPECT_EQ(readBytes(UsedKeyFile(ws, 4)), "k1\r\n");
+  EXPECT_EQ(readBytes(UsedKeyFile(ws, 5)), "k2\r\n");
+  EXPECT_EQ(readBytes(UsedKeyFile(ws, 6)), "k3\r\n");
+  EXPECT_EQ(readBytes(UsedKeyFile(ws, 3)), "archived3\r\n");
+  EXPECT_EQ(readBytes(side.keyList), "k4\r\nk5\r\n\r\n");
+
+  const auto last = std::get<DecryptionKey>(FindDecryptionKey(ws, 9));  // all three lines
+  TakeDecryptionKeys(ws, files, 9, last);
+  EXPECT_EQ(readBytes(side.keyList), "\r\n");
+  EXPECT_FALSE(fs::exists(JournalFile(ws)));
+}
+
+}  // namespace
+}  // namespace tobrel
