@@ -195,7 +195,8 @@ void KeyStoreUpdate::emptyUsedKeys() {
   std::vector<std::filesystem::path> doomed;
   for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end;
        it.increment(error)) {
-    if (!it->is_directory(error)) {
+    std::error_code unknownKind;  // a link that leads nowhere is a file to delete
+    if (!it->is_directory(unknownKind)) {
       doomed.push_back(it->path());
     }
   }
@@ -243,15 +244,22 @@ void KeyStoreUpdate::commit(Files& files) {
 
 Recovery RecoverKeyStore(const Workspace& workspace, Files& files) {
   const std::filesystem::path journal = JournalFile(workspace);
-  if (!PathExists(journal)) {
+  std::error_code error;
+  const std::filesystem::file_status status = std::filesystem::symlink_status(journal, error);
+  if (!std::filesystem::exists(status)) {
     return Recovery::NothingPending;
   }
-  std::error_code error;
-  const std::uintmax_t size = std::filesystem::file_size(journal, error);
   std::optional<std::vector<JournalRecord>> records;
   std::optional<Targets> targets;
-  if (error || size <= kMaxJournalBytes) {
-    records = DecodeJournal(readFile(journal));  // readFile reports what cannot be read
+  // Only a regular file can be a journal; a link, a pipe or a folder is not followed.
+  if (std::filesystem::is_regular_file(status)) {
+    const std::uintmax_t size = std::filesystem::file_size(journal, error);
+    if (error) {
+      throw FileError("leggere il file", journal, error.message());
+    }
+    if (size <= kMaxJournalBytes) {
+      records = DecodeJournal(readFile(journal));
+    }
   }
   if (records) {
     targets = resolveAll(workspace, *records);

@@ -333,6 +333,25 @@ TEST(RecoverKeyStore, AJournalNamingAnyFileOutsideChiaviIsDiscardedWhole) {
   EXPECT_FALSE(PathExists("/tmp/tobrel-fuori.txt"));
 }
 
+TEST(RecoverKeyStore, OnlyARegularFileIsReadAsAJournal) {
+  Scene scene;
+  const std::string before = scene.now();
+  RealFiles files;
+
+  // A link is deleted unfollowed, even to a valid journal.
+  TempFolder elsewhere;
+  const fs::path valid = elsewhere.path() / "journal";
+  writeBytes(valid, EncodeJournal(buildLikeUpdate(scene.ws).records()));
+  fs::create_symlink(valid, JournalFile(scene.ws));
+  EXPECT_EQ(RecoverKeyStore(scene.ws, files), Recovery::Discarded);
+  EXPECT_EQ(scene.now(), before);
+  EXPECT_TRUE(PathExists(valid));
+
+  // A folder cannot be deleted as a file: reported, and left for the user.
+  fs::create_directories(JournalFile(scene.ws) / "x");
+  EXPECT_THROW(RecoverKeyStore(scene.ws, files), FileError);
+}
+
 TEST(RecoverKeyStore, ACompleteJournalIsAppliedAgainWhateverIsAlreadyDone) {
   const Expected expected = expectedStates();
   Scene scene;
