@@ -13,9 +13,8 @@ using testing::snapshot;
 using testing::TempFolder;
 using testing::writeBytes;
 
-CliRun cli(const TempFolder& app, std::vector<std::string> args, const std::string& input = "") {
-  args.insert(args.begin(), {"--cartella", app.path().string()});
-  return testing::runProgram(TOBREL_CLI, args, input);
+CliRun cli(const TempFolder& app, const std::vector<std::string>& args) {
+  return testing::runCli(app.path(), args);
 }
 
 constexpr const char* kFolderMessages =

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -15,5 +16,14 @@ struct CliRun {
 /// pipe, so never a terminal), and collects its exit status and both outputs.
 CliRun runProgram(const std::string& program, const std::vector<std::string>& args,
                   const std::string& input = "");
+
+#ifdef TOBREL_CLI
+/// Runs tobrel-cli on the AppFolder `appFolder`.
+inline CliRun runCli(const std::filesystem::path& appFolder, std::vector<std::string> args,
+                     const std::string& input = "") {
+  args.insert(args.begin(), {"--cartella", appFolder.string()});
+  return runProgram(TOBREL_CLI, args, input);
+}
+#endif
 
 }  // namespace tobrel::testing
