@@ -6,6 +6,7 @@
 #include <QMessageBox>
 #include <QSortFilterProxyModel>
 #include <QStringList>
+#include <utility>
 
 #include "app/file_filter.h"
 #include "app/qt_text.h"
