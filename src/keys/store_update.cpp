@@ -19,7 +19,7 @@ namespace texts = key_store_texts;
 
 constexpr std::string_view kMagic = "TOBREL-PROVV-1\n";
 constexpr std::string_view kTrailerStart = "END ";
-constexpr size_t kHexDigits = 2 * crypto_generichash_BYTES;
+constexpr size_t kHexDigits = size_t{2} * crypto_generichash_BYTES;
 constexpr size_t kTrailerSize = kTrailerStart.size() + kHexDigits + 1;
 
 /// A journal is never larger than this: it holds a few store files, each refused above

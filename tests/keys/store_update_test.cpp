@@ -34,7 +34,7 @@ void makeStoreInUse(const Workspace& ws) {
   writeBytes(side.counter, NumberLine(3));
   writeBytes(side.position, NumberLine(5));
   for (std::uint64_t n = 1; n <= 3; ++n) {
-    writeBytes(UsedKeyFile(ws, n), TextLine(std::string(200 + n, '0' + static_cast<char>(n))));
+    writeBytes(UsedKeyFile(ws, n), TextLine(std::string(200 + n, static_cast<char>('0' + n))));
   }
 }
 
