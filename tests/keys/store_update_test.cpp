@@ -278,7 +278,7 @@ TEST(RecoverKeyStore, EveryTruncatedOrAlteredJournalIsDiscardedUnapplied) {
     damaged.push_back(altered);
   }
   damaged.push_back(journal + "\r\n");
-  // A scratch file in the old layout: the key lines in reverse order, no checksum.
+  // Key lines with neither header nor checksum: no journal of ours.
   damaged.push_back(std::string(250, '5') + "\r\n" + std::string(210, '4') + "\r\n\r\n");
 
   for (const std::string& bytes : damaged) {
