@@ -43,6 +43,9 @@ class KeyStoreUpdate {
  public:
   explicit KeyStoreUpdate(const Workspace& workspace);
 
+  // write and remove take only files directly in CHIAVI (the journal excepted) or in USATE;
+  // any other path is a mistake of the caller and throws std::invalid_argument.
+
   /// Replaces `file` (or creates it) with `bytes`.
   void write(const std::filesystem::path& file, std::string bytes);
 
