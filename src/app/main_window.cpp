@@ -21,29 +21,13 @@
 #include "app/qt_text.h"
 #include "app/window_texts.h"
 #include "folder/working_folder.h"
-#include "maintenance/maintenance.h"
+#include "operations.h"
 
 namespace tobrel {
 
 namespace {
 
 namespace texts = window_texts;
-
-using Operation = Outcome (*)(const Workspace&, Dialogs&, Files&, WindowState&);
-
-/// What each option runs, Option1 first. An empty entry only returns to idle.
-constexpr std::array<Operation, 8> kOperations = {
-    nullptr,  // Option1: message encryption
-    nullptr,  // Option2: message decryption
-    nullptr,  // Option3: verification copy for hash values
-    nullptr,  // Option4: build of CIFRATORE.txt
-    nullptr,  // Option5: build of Decifratore.txt
-    [](const Workspace& w, Dialogs& d, Files& f, WindowState& s) {
-      return SaveWorkingFolder(w, d, f, s);
-    },
-    &ReplaceWorkingFolder,
-    &VerifyFolderCode,
-};
 
 constexpr QRgb kCyan = qRgb(0, 255, 255);
 constexpr QRgb kBlack = qRgb(0, 0, 0);
@@ -283,15 +267,13 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 }
 
 void MainWindow::runOption(size_t index) {
-  if (const Operation operation = kOperations.at(index)) {
-    try {
-      operation(workspace_, *dialogs_, files_, state_);
-    } catch (const std::exception& error) {
-      // Operations report their own failures; this only keeps an oversight from ending the
-      // program inside Qt's event loop.
-      dialogs_->messageBox({Icon::Critical, Buttons::Ok, std::string(texts::kErrorTitle),
-                            std::string(texts::kUnexpected) + "\n\n" + error.what()});
-    }
+  try {
+    kOptionOperations.at(index).run(workspace_, *dialogs_, files_, state_);
+  } catch (const std::exception& error) {
+    // Operations report their own failures; this only keeps an oversight from ending the
+    // program inside Qt's event loop.
+    dialogs_->messageBox({Icon::Critical, Buttons::Ok, std::string(texts::kErrorTitle),
+                          std::string(texts::kUnexpected) + "\n\n" + error.what()});
   }
   returnToIdle(*options_.at(index));
 }

@@ -11,13 +11,9 @@
 #include <string_view>
 #include <system_error>
 
-#include "cipher/decryption.h"
-#include "cipher/encryption.h"
-#include "cipher/verification_copy.h"
 #include "cli/terminal_dialogs.h"
 #include "folder/working_folder.h"
-#include "keys/list_build.h"
-#include "maintenance/maintenance.h"
+#include "operations.h"
 #include "platform/executable.h"
 #include "platform/files.h"
 
@@ -26,36 +22,6 @@ namespace {
 using namespace tobrel;
 
 enum ExitStatus { kDone = 0, kError = 1, kUsage = 2, kCancelled = 3 };
-
-enum class PathUse { None, Folder, File };
-
-using Operation = Outcome (*)(const Workspace&, Dialogs&, Files&, WindowState&);
-
-/// An operation that does not use the window state, in the shape of those that do.
-template <Outcome (*Run)(const Workspace&, Dialogs&, Files&)>
-Outcome withoutState(const Workspace& workspace, Dialogs& dialogs, Files& files, WindowState&) {
-  return Run(workspace, dialogs, files);
-}
-
-struct Command {
-  std::string_view name;
-  PathUse path;
-  Operation run;
-};
-
-const std::array kCommands = {
-    Command{"salva", PathUse::Folder,
-            [](const Workspace& w, Dialogs& d, Files& f, WindowState& s) {
-              return SaveWorkingFolder(w, d, f, s);
-            }},
-    Command{"cambia", PathUse::Folder, &ReplaceWorkingFolder},
-    Command{"verifica", PathUse::None, &VerifyFolderCode},
-    Command{"cifratore", PathUse::None, &withoutState<EncryptionListBuild>},
-    Command{"decifratore", PathUse::None, &withoutState<DecryptionListBuild>},
-    Command{"cifra", PathUse::File, &withoutState<EncryptMessage>},
-    Command{"decifra", PathUse::File, &withoutState<DecryptMessage>},
-    Command{"hash", PathUse::File, &withoutState<MakeVerificationCopy>},
-};
 
 constexpr std::string_view kHelp =
     "Uso: tobrel-cli [--cartella DIR] [--si | --no] COMANDO [PERCORSO]\n"
@@ -129,9 +95,9 @@ int main(int argc, char** argv) {
     std::cout << kHelp;
     return kDone;
   }
-  const Command* command = nullptr;
-  for (const Command& candidate : kCommands) {
-    if (candidate.name == commandName) {
+  const OperationEntry* command = nullptr;
+  for (const OperationEntry& candidate : kOptionOperations) {
+    if (candidate.command == commandName) {
       command = &candidate;
     }
   }
@@ -141,14 +107,14 @@ int main(int argc, char** argv) {
   if (command == nullptr) {
     return usageError("comando sconosciuto: " + commandName);
   }
-  if (command->path != PathUse::None && pathArgument.empty()) {
+  if (command->choice != Choice::Nothing && pathArgument.empty()) {
     return usageError("il comando " + commandName + " richiede un percorso");
   }
-  if (command->path == PathUse::None && !pathArgument.empty()) {
+  if (command->choice == Choice::Nothing && !pathArgument.empty()) {
     return usageError("il comando " + commandName + " non richiede un percorso");
   }
   std::error_code error;
-  if (command->path == PathUse::File && !std::filesystem::is_regular_file(pathArgument, error)) {
+  if (command->choice == Choice::File && !std::filesystem::is_regular_file(pathArgument, error)) {
     return usageError("il file " + pathArgument + " non esiste");
   }
 

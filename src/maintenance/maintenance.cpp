@@ -16,9 +16,9 @@ Message error(std::string text) {
   return {Icon::Critical, Buttons::Ok, std::string(texts::kErrorTitle), std::move(text)};
 }
 
-Message copyFailed(std::string_view what, const FileError& failure) {
+Message copyFailed(std::string_view what, const FileError& failure, std::string_view copiedBefore) {
   return error(std::string(what) + "\n\n" + std::string(texts::kInfoUnusable) + failure.action() +
-               ":\n" + failure.path().string() + "\n\n" + std::string(texts::kCopiedBefore));
+               ":\n\n" + failure.path().string() + "\n\n" + std::string(copiedBefore));
 }
 
 CodeLabel missingCode() {
@@ -46,7 +46,7 @@ Outcome SaveWorkingFolder(const Workspace& workspace, Dialogs& dialogs, Files& f
   try {
     copyFolder(files, workspace.lavoro(), chosen);
   } catch (const FileError& failure) {
-    dialogs.messageBox(copyFailed(texts::kSaveFailed, failure));
+    dialogs.messageBox(copyFailed(texts::kSaveFailed, failure, texts::kSavedBefore));
     return Outcome::Failed;
   }
   dialogs.messageBox({Icon::Information, Buttons::Ok, std::string(texts::kSavedTitle),
@@ -75,7 +75,7 @@ Outcome ReplaceWorkingFolder(const Workspace& workspace, Dialogs& dialogs, Files
     // The chosen folder's contents land directly in LAVORO, whatever its own name.
     copyFolder(files, chosen, workspace.lavoro());
   } catch (const FileError& failure) {
-    dialogs.messageBox(copyFailed(texts::kReplaceFailed, failure));
+    dialogs.messageBox(copyFailed(texts::kReplaceFailed, failure, texts::kReplacedBefore));
     return Outcome::Failed;
   }
   try {

@@ -44,8 +44,10 @@ inline constexpr std::string_view kSaveFailed =
     "Il salvataggio della cartella \"LAVORO\" non è riuscito.";
 inline constexpr std::string_view kReplaceFailed =
     "La modifica della cartella \"LAVORO\" non è riuscita.";
-inline constexpr std::string_view kCopiedBefore =
-    "I file copiati prima dell'errore sono rimasti nella cartella di destinazione.";
+inline constexpr std::string_view kSavedBefore =
+    "I file copiati prima dell'errore sono rimasti nella cartella scelta.";
+inline constexpr std::string_view kReplacedBefore =
+    "I file copiati prima dell'errore sono rimasti nella cartella LAVORO.";
 inline constexpr std::string_view kInfoUnusable = "Non è stato possibile ";
 
 }  // namespace tobrel::maintenance_texts

@@ -175,7 +175,8 @@ void removeAllFilesIn(Files& files, const fs::path& folder) {
   std::error_code error;
   std::vector<fs::path> doomed;
   for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
-    if (!it->is_directory(error)) {
+    std::error_code kind;
+    if (!it->is_directory(kind) && !kind) {
       doomed.push_back(it->path());
     }
   }
@@ -236,19 +237,19 @@ void copyFolder(Files& files, const fs::path& source, const fs::path& destinatio
 }
 
 bool isSameOrInside(const fs::path& inner, const fs::path& outer) {
-  std::error_code error;
-  const fs::path a = fs::weakly_canonical(fs::absolute(inner, error), error);
-  const fs::path b = fs::weakly_canonical(fs::absolute(outer, error), error);
-  auto ai = a.begin();
-  for (auto bi = b.begin(); bi != b.end(); ++bi, ++ai) {
-    if (bi->empty()) {
-      continue;  // the empty element after a trailing separator
+  // Resolve each path as far as it exists; one that cannot be resolved is compared as
+  // written, made absolute.
+  const auto resolved = [](const fs::path& path) {
+    std::error_code error;
+    fs::path absolute = fs::absolute(path, error);
+    if (error) {
+      absolute = path;
     }
-    if (ai == a.end() || *ai != *bi) {
-      return false;
-    }
-  }
-  return true;
+    fs::path canonical = fs::weakly_canonical(absolute, error);
+    return (error ? absolute : canonical).lexically_normal();
+  };
+  const fs::path relative = resolved(inner).lexically_relative(resolved(outer));
+  return !relative.empty() && *relative.begin() != "..";
 }
 
 }  // namespace tobrel

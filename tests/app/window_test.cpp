@@ -286,9 +286,26 @@ void WindowTest::everyOptionReturnsToIdle_data() {
   QTest::addColumn<QStringList>("shown");
   QTest::addColumn<QString>("label3");
   const QString startup = QStringLiteral("Codice caricato: R-7");
-  for (const char* option : {"Option1", "Option2", "Option3", "Option4", "Option5"}) {
-    QTest::newRow(option) << QStringList() << startup;
-  }
+  // A fresh store has no keys and archive texts too short for a list.
+  QTest::newRow("Option1") << QStringList{QStringLiteral(
+                                  "box Errore: L'opzione viene interrotta perché il file per "
+                                  "cifrare\nnon ha una lunghezza sufficiente.\n\nVerifica il "
+                                  "contenuto del file « CIFRATORE.txt »")}
+                           << startup;
+  QTest::newRow("Option2") << QStringList{QStringLiteral(
+                                  "box Errore: L'opzione viene interrotta perché il file per "
+                                  "decifrare\nnon ha una lunghezza sufficiente.\n\nVerifica il "
+                                  "contenuto del file « Decifratore.txt »")}
+                           << startup;
+  QTest::newRow("Option3") << QStringList{QStringLiteral("file dialog")} << startup;
+  QTest::newRow("Option4") << QStringList{QStringLiteral(
+                                  "box Rinnova: Il file ArchCifra.txt è troppo corto.\n\nDevi "
+                                  "ricostruirlo")}
+                           << startup;
+  QTest::newRow("Option5") << QStringList{QStringLiteral(
+                                  "box Rinnova: Il file ArchDecifra.txt è troppo corto.\n\nDevi "
+                                  "ricostruirlo.")}
+                           << startup;
   QTest::newRow("Option6") << QStringList{QStringLiteral(
                                   "browse: Seleziona l'indirizzo in cui salvare la cartella "
                                   "LAVORO:")}

@@ -124,7 +124,9 @@ TEST_F(Maintenance, AFailingCopyIsReportedAndTheProgramGoesOn) {
   const Message shown = dialogs.messages().back();
   EXPECT_EQ(shown.icon, Icon::Critical);
   EXPECT_EQ(shown.text.rfind("Il salvataggio della cartella \"LAVORO\" non è riuscito.", 0), 0U);
-  EXPECT_NE(shown.text.find("I file copiati prima dell'errore"), std::string::npos);
+  EXPECT_NE(shown.text.find(":\n\n" + (elsewhere.path() / "copia").string()), std::string::npos);
+  EXPECT_NE(shown.text.find("I file copiati prima dell'errore sono rimasti nella cartella scelta."),
+            std::string::npos);
 }
 
 TEST_F(Maintenance, ReplaceReportsTheCodeComparedWithStartUpAndThePreviousImport) {
