@@ -12,7 +12,7 @@ packages=(
   libcli11-dev                                   # tobrel-cli arguments
   xvfb xauth                                     # the window without a desktop
   fp-utils                                       # compiles the help file
-  fonts-dejavu-core                              # a font for the window
+  fonts-dejavu-core fonts-dejavu-extra           # fonts for the window (condensed face)
   clang-format                                   # formatting check
 )
 

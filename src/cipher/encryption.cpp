@@ -22,6 +22,13 @@ namespace texts = encryption_texts;
 /// or the empty line of an exhausted list.
 constexpr std::size_t kMinKeyLength = 200;
 
+/// A message waits under "." + its name + this until its key is taken.
+constexpr std::string_view kUnnamedMark = ".tobrel-cifrato";
+
+fs::path unnamedMessage(const Workspace& workspace, const std::string& name) {
+  return workspace.messaggi() / ("." + name + std::string(kUnnamedMark));
+}
+
 }  // namespace
 
 Outcome EncryptMessage(const Workspace& workspace, Dialogs& dialogs, Files& files) {
@@ -95,7 +102,7 @@ Outcome EncryptMessage(const Workspace& workspace, Dialogs& dialogs, Files& file
   }
   const std::string name = MessageFileName(source.baseName, static_cast<double>(messageNumber));
   const fs::path message = workspace.messaggi() / name;
-  const fs::path unnamed = workspace.messaggi() / ("." + name + ".tobrel-tmp-cifrato");
+  const fs::path unnamed = unnamedMessage(workspace, name);
   try {
     files.writeFile(unnamed, MessageFileBytes(values));
   } catch (const FileError&) {
@@ -122,6 +129,39 @@ Outcome EncryptMessage(const Workspace& workspace, Dialogs& dialogs, Files& file
   }
   show(Icon::Information, texts::kDoneTitle, texts::Done(source.baseName, name));
   return Outcome::Done;
+}
+
+void FinishInterruptedEncryptions(const Workspace& workspace, Files& files) {
+  std::error_code error;
+  std::vector<std::pair<fs::path, std::string>> unnamed;  // each file with its message's name
+  for (fs::directory_iterator it(workspace.messaggi(), error), end; !error && it != end;
+       it.increment(error)) {
+    const std::string file = it->path().filename().string();
+    if (file.size() > kUnnamedMark.size() + 1 && file.front() == '.' &&
+        file.ends_with(kUnnamedMark)) {
+      unnamed.emplace_back(it->path(), file.substr(1, file.size() - 1 - kUnnamedMark.size()));
+    }
+  }
+  if (unnamed.empty()) {
+    return;
+  }
+  std::optional<std::uint64_t> counter;
+  try {
+    const NumberItem item = ReadNumberFile(EncryptionSide(workspace).counter);
+    counter = item.value ? WholeNumber(*item.value) : std::nullopt;
+  } catch (const FileError&) {
+  }
+  for (const auto& [file, name] : unnamed) {
+    const std::optional<MessageName> split = SplitMessageFileName(name);
+    const std::optional<std::uint64_t> number =
+        split ? WholeNumber(split->messageNumber) : std::nullopt;
+    const fs::path message = workspace.messaggi() / name;
+    if (counter && number && *number <= *counter && !PathExists(message)) {
+      files.renameFile(file, message);
+    } else {
+      files.removeFile(file);
+    }
+  }
 }
 
 }  // namespace tobrel

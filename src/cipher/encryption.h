@@ -14,4 +14,10 @@ namespace tobrel {
 /// only then does the message get its name. A run stopped by a check consumes nothing.
 Outcome EncryptMessage(const Workspace& workspace, Dialogs& dialogs, Files& files);
 
+/// Finishes what an interrupted encryption left in MESSAGGI: a message whose key was taken
+/// gets its name; one whose key was not taken is deleted, since that key is still the next
+/// one of the list and would otherwise serve two messages. Runs after RecoverKeyStore.
+/// Throws FileError.
+void FinishInterruptedEncryptions(const Workspace& workspace, Files& files);
+
 }  // namespace tobrel

@@ -37,6 +37,10 @@ std::optional<std::string> rebuildText(const fs::path& numberFile) {
 
 }  // namespace
 
+fs::path VerificationNumberFile(const Workspace& workspace) {
+  return workspace.messaggi() / "CifraTemporanea.txt";
+}
+
 Outcome MakeVerificationCopy(const Workspace& workspace, Dialogs& dialogs, Files& files) {
   const fs::path chosen =
       dialogs.openFile({workspace.appFolder, std::string(cipher_texts::kChooseSourceTitle),
@@ -56,7 +60,7 @@ Outcome MakeVerificationCopy(const Workspace& workspace, Dialogs& dialogs, Files
     return source.outcome;
   }
 
-  const fs::path numberFile = workspace.messaggi() / "CifraTemporanea.txt";
+  const fs::path numberFile = VerificationNumberFile(workspace);
   const fs::path copy = workspace.messaggi() / (source.baseName + "_VER.txt");
   std::vector<int> values;
   values.reserve(source.text.size());

@@ -13,4 +13,7 @@ namespace tobrel {
 /// replaced only by a complete new one.
 Outcome MakeVerificationCopy(const Workspace& workspace, Dialogs& dialogs, Files& files);
 
+/// The number file that exists only while a verification copy runs.
+std::filesystem::path VerificationNumberFile(const Workspace& workspace);
+
 }  // namespace tobrel

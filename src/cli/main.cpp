@@ -88,8 +88,10 @@ int main(int argc, char** argv) {
   app.add_option("PERCORSO", pathArgument);
   try {
     app.parse(argc, argv);
-  } catch (const CLI::ParseError& error) {
-    return usageError("argomenti non validi (" + std::string(error.what()) + ")");
+  } catch (const CLI::ExcludesError&) {
+    return usageError("--si e --no si escludono a vicenda");
+  } catch (const CLI::ParseError&) {
+    return usageError("argomenti non validi");
   }
   if (help) {
     std::cout << kHelp;
@@ -117,7 +119,9 @@ int main(int argc, char** argv) {
   if (command->choice == Choice::File && !std::filesystem::is_regular_file(pathArgument, error)) {
     return usageError("il file " + pathArgument + " non esiste");
   }
-
+  if (!folder.empty() && !std::filesystem::is_directory(folder, error)) {
+    return usageError("la cartella " + folder + " non esiste");
+  }
   const Workspace workspace{folder.empty() ? ExecutableFolder()
                                            : std::filesystem::absolute(folder)};
   std::optional<bool> presetAnswer;

@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "cipher/encryption.h"
+#include "cipher/verification_copy.h"
 #include "folder/folder_texts.h"
 #include "keys/store_update.h"
 #include "platform/cp1252.h"
@@ -113,6 +115,17 @@ bool CompleteWorkingFolder(const Workspace& workspace, Dialogs& dialogs, Files& 
     dialogs.messageBox(KeyStoreRecoveryError(error, true));
     return false;
   }
+  // What an interruption left half done: an encryption whose key is taken or not, the
+  // number file of a verification copy, and the temporary files of whole-file writes.
+  try {
+    FinishInterruptedEncryptions(workspace, files);
+    if (PathExists(VerificationNumberFile(workspace))) {
+      files.removeFile(VerificationNumberFile(workspace));
+    }
+  } catch (const FileError& error) {
+    dialogs.messageBox(FolderEntryError(error, false));
+  }
+  RemoveLeftoverTemporaryFiles(files, workspace.lavoro());
   try {
     state.currentFolderCode = ReadFolderCode(workspace);
   } catch (const FileError& error) {

@@ -15,8 +15,12 @@ namespace tobrel {
 
 namespace {
 
-constexpr mode_t kPrivateFile = 0600;
 constexpr mode_t kPrivateFolder = 0700;
+
+/// A whole-file write puts its bytes into "." + the target's name + this + six random
+/// characters, in the target's folder.
+constexpr std::string_view kTemporaryMark = ".tobrel-tmp-";
+constexpr size_t kTemporaryRandom = 6;
 
 std::string errnoText(int error) {
   return std::generic_category().message(error);
@@ -73,7 +77,8 @@ void syncFolder(const fs::path& folder) {
 template <typename Producer>
 void replaceWhole(const fs::path& target, Producer&& produce) {
   const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
-  std::string pattern = (folder / ("." + target.filename().string() + ".tobrel-tmp-XXXXXX"));
+  std::string pattern = folder / ("." + target.filename().string() + std::string(kTemporaryMark) +
+                                  std::string(kTemporaryRandom, 'X'));
   std::vector<char> name(pattern.begin(), pattern.end());
   name.push_back('\0');
   Descriptor fd(::mkstemp(name.data()));  // mkstemp creates the file with mode 0600
@@ -234,6 +239,29 @@ void copyFolder(Files& files, const fs::path& source, const fs::path& destinatio
     throw FileError("copiare la cartella", source, "non è una cartella");
   }
   copyInto(files, source, copyTarget(source, destination));
+}
+
+void RemoveLeftoverTemporaryFiles(Files& files, const fs::path& folder) {
+  std::error_code error;
+  std::vector<fs::path> leftovers;
+  for (fs::recursive_directory_iterator it(folder, error), end; !error && it != end;
+       it.increment(error)) {
+    const std::string name = it->path().filename().string();
+    const size_t mark = name.rfind(kTemporaryMark);
+    std::error_code kind;
+    if (name.front() == '.' && mark != std::string::npos &&
+        name.size() == mark + kTemporaryMark.size() + kTemporaryRandom &&
+        it->is_regular_file(kind)) {
+      leftovers.push_back(it->path());
+    }
+  }
+  for (const fs::path& leftover : leftovers) {
+    try {
+      files.removeFile(leftover);
+    } catch (const FileError&) {
+      // harmless where it is: nothing reads these names
+    }
+  }
 }
 
 bool isSameOrInside(const fs::path& inner, const fs::path& outer) {

@@ -83,6 +83,10 @@ fs::path copyTarget(const fs::path& source, const fs::path& destination);
 /// Throws FileError; files copied before a failure stay.
 void copyFolder(Files& files, const fs::path& source, const fs::path& destination);
 
+/// Deletes, anywhere under `folder`, the temporary files that whole-file writes cut short by
+/// an interruption left behind; what cannot be deleted stays. Never fails.
+void RemoveLeftoverTemporaryFiles(Files& files, const fs::path& folder);
+
 /// True when `inner` is `outer` or lies inside it, comparing absolute paths with symbolic
 /// links resolved as far as the paths exist.
 bool isSameOrInside(const fs::path& inner, const fs::path& outer);

@@ -141,9 +141,9 @@ TEST_F(Encryption, AnExhaustedListIsRefused) {
   EXPECT_EQ(dialogs.messages().back(), m1());
 }
 
-/// Whatever change fails, or wherever the program stops: once the store is recovered, a
-/// message that has its name was made with a key the list no longer holds, and the counter
-/// and the list are in step.
+/// Whatever change fails, or wherever the program stops: after the next start, a message
+/// has its name exactly when its key is gone from the list, the counter and the list are in
+/// step, and no temporary file is left.
 TEST_F(Encryption, NoInterruptionLetsAKeyBeUsedTwice) {
   const std::vector<std::string> keys = ReadKeyList(side.keyList);
   const fs::path message = ws.messaggi() / "Lettera©1cfr.txt";
@@ -162,14 +162,14 @@ TEST_F(Encryption, NoInterruptionLetsAKeyBeUsedTwice) {
         outcome = encrypt(source("Lettera.txt", "testo"), failing);
       } catch (const Interrupted&) {
       }
-      RecoverKeyStore(ws, files);
+      WindowState restarted;
+      ASSERT_TRUE(CompleteWorkingFolder(ws, quiet, files, restarted));  // the next start
 
       const bool taken = ReadKeyList(side.keyList) == KeyListAfterTaking(keys, 1);
       EXPECT_TRUE(taken || ReadKeyList(side.keyList) == keys);
       EXPECT_EQ(readBytes(side.counter), taken ? " 1 \r\n" : "0\r\n");
-      if (fs::exists(message)) {
-        EXPECT_TRUE(taken);
-      }
+      EXPECT_EQ(fs::exists(message), taken);  // a taken key's message is never lost
+      EXPECT_EQ(snapshot(ws.messaggi()).find(".tobrel"), std::string::npos);
       EXPECT_FALSE(fs::exists(JournalFile(ws)));
       if (outcome == Outcome::Done) {
         EXPECT_TRUE(fs::exists(message));

@@ -86,6 +86,10 @@ TEST(Cli, RefusalsAndUsageErrorsHaveTheirOwnStatus) {
     EXPECT_EQ(run.out, "");
     EXPECT_NE(run.err.find("Uso: tobrel-cli"), std::string::npos);
   }
+  const CliRun missingFolder = testing::runCli(app.path() / "nessuna", {"verifica"});
+  EXPECT_EQ(missingFolder.status, 2);
+  EXPECT_EQ(missingFolder.err.rfind("tobrel-cli: la cartella ", 0), 0U);
+  EXPECT_FALSE(std::filesystem::exists(app.path() / "nessuna"));
   const CliRun help = testing::runProgram(TOBREL_CLI, {"--help"});
   EXPECT_EQ(help.status, 0);
   EXPECT_NE(help.out.find("verifica"), std::string::npos);
