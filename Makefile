@@ -3,7 +3,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
 
-.PHONY: all setup build run test clean
+.PHONY: all setup build run test demo clean
 
 all: build
 
@@ -19,6 +19,10 @@ run: build
 
 test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+
+# Two correspondents exchange a message each way through tobrel-cli, in a temporary folder.
+demo: build
+	./scripts/demo.sh $(BUILD)
 
 clean:
 	rm -rf $(BUILD)
