@@ -1,9 +1,13 @@
 #include "maintenance/maintenance.h"
 
+#include <algorithm>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "folder/working_folder.h"
+#include "keys/store_files.h"
+#include "keys/store_update.h"
 #include "maintenance/maintenance_texts.h"
 
 namespace tobrel {
@@ -19,6 +23,19 @@ Message error(std::string text) {
 Message copyFailed(std::string_view what, const FileError& failure, std::string_view copiedBefore) {
   return error(std::string(what) + "\n\n" + std::string(texts::kInfoUnusable) + failure.action() +
                ":\n\n" + failure.path().string() + "\n\n" + std::string(copiedBefore));
+}
+
+/// The regular files directly in `folder`; none when it does not exist.
+std::vector<fs::path> regularFilesIn(const fs::path& folder) {
+  std::vector<fs::path> found;
+  std::error_code error;
+  for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+    std::error_code kind;
+    if (it->is_regular_file(kind)) {
+      found.push_back(it->path());
+    }
+  }
+  return found;
 }
 
 CodeLabel missingCode() {
@@ -72,8 +89,25 @@ Outcome ReplaceWorkingFolder(const Workspace& workspace, Dialogs& dialogs, Files
   }
   std::string code;
   try {
-    // The chosen folder's contents land directly in LAVORO, whatever its own name.
-    copyFolder(files, chosen, workspace.lavoro());
+    // The chosen folder's contents land directly in LAVORO, whatever its own name. Its key
+    // store files come in as one key store update, so that no interruption can leave a
+    // counter from one folder beside a key list from the other.
+    const fs::path sourceKeys = chosen / "CHIAVI";
+    KeyStoreUpdate store(workspace);
+    std::vector<fs::path> storeFiles;
+    for (const auto& [from, to] : {std::pair{sourceKeys, workspace.chiavi()},
+                                   std::pair{sourceKeys / "USATE", workspace.usate()}}) {
+      for (const fs::path& file : regularFilesIn(from)) {
+        storeFiles.push_back(file);
+        if (file.filename() != JournalFile(workspace).filename()) {
+          store.write(to / file.filename(), readFile(file));
+        }
+      }
+    }
+    copyFolder(files, chosen, workspace.lavoro(), [&](const fs::path& entry) {
+      return std::find(storeFiles.begin(), storeFiles.end(), entry) != storeFiles.end();
+    });
+    store.commit(files);
   } catch (const FileError& failure) {
     dialogs.messageBox(copyFailed(texts::kReplaceFailed, failure, texts::kReplacedBefore));
     return Outcome::Failed;

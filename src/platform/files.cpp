@@ -206,7 +206,8 @@ fs::path copyTarget(const fs::path& source, const fs::path& destination) {
 
 namespace {
 
-void copyInto(Files& files, const fs::path& source, const fs::path& target) {
+void copyInto(Files& files, const fs::path& source, const fs::path& target,
+              const std::function<bool(const fs::path&)>& skip) {
   std::error_code error;
   if (!fs::is_directory(target, error)) {
     files.makeFolder(target);
@@ -223,8 +224,11 @@ void copyInto(Files& files, const fs::path& source, const fs::path& target) {
     if (entry.is_symlink(error) && entry.is_directory(error)) {
       continue;  // a link to a folder could lead back into the copy itself
     }
+    if (skip && skip(entry.path())) {
+      continue;
+    }
     if (entry.is_directory(error)) {
-      copyInto(files, entry.path(), to);
+      copyInto(files, entry.path(), to, skip);
     } else if (entry.is_regular_file(error)) {
       files.copyFile(entry.path(), to);
     }
@@ -233,12 +237,13 @@ void copyInto(Files& files, const fs::path& source, const fs::path& target) {
 
 }  // namespace
 
-void copyFolder(Files& files, const fs::path& source, const fs::path& destination) {
+void copyFolder(Files& files, const fs::path& source, const fs::path& destination,
+                const std::function<bool(const fs::path&)>& skip) {
   std::error_code error;
   if (!fs::is_directory(source, error)) {
     throw FileError("copiare la cartella", source, "non è una cartella");
   }
-  copyInto(files, source, copyTarget(source, destination));
+  copyInto(files, source, copyTarget(source, destination), skip);
 }
 
 void RemoveLeftoverTemporaryFiles(Files& files, const fs::path& folder) {

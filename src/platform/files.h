@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -81,7 +82,9 @@ fs::path copyTarget(const fs::path& source, const fs::path& destination);
 /// creating folders as needed and replacing files of the same name; files that exist only
 /// in the destination stay. Symbolic links to folders and special files are not followed.
 /// Throws FileError; files copied before a failure stay.
-void copyFolder(Files& files, const fs::path& source, const fs::path& destination);
+/// Entries for which `skip` answers true are left out (a folder with all it holds).
+void copyFolder(Files& files, const fs::path& source, const fs::path& destination,
+                const std::function<bool(const fs::path&)>& skip = {});
 
 /// Deletes, anywhere under `folder`, the temporary files that whole-file writes cut short by
 /// an interruption left behind; what cannot be deleted stays. Never fails.
