@@ -1,0 +1,207 @@
+// Every operation that writes, with each of its file changes made to fail in turn, and
+// separately with the program stopped right after each change and started again.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "cipher/encryption.h"
+#include "folder/working_folder.h"
+#include "keys/list_build.h"
+#include "keys/store_files.h"
+#include "operations.h"
+#include "support/failing_files.h"
+#include "support/scripted_dialogs.h"
+#include "support/temp_folder.h"
+
+namespace tobrel {
+namespace {
+
+using testing::FailingFiles;
+using testing::Interrupted;
+using testing::readBytes;
+using testing::ScriptedDialogs;
+using testing::TempFolder;
+using testing::writeBytes;
+
+using Tree = std::map<std::string, std::string>;
+
+/// Every file and folder under `root`, by path relative to it, with its bytes.
+Tree treeOf(const fs::path& root) {
+  Tree tree;
+  if (!fs::exists(root)) {
+    return tree;
+  }
+  for (const auto& entry : fs::recursive_directory_iterator(root)) {
+    tree[fs::relative(entry.path(), root).string()] =
+        entry.is_directory() ? "<folder>" : readBytes(entry.path());
+  }
+  return tree;
+}
+
+/// The key store: counters, positions, lists and used keys.
+bool inStore(const std::string& path) {
+  return path.starts_with("app/LAVORO/CHIAVI/") && path != "app/LAVORO/CHIAVI/USATE";
+}
+
+std::string valueIn(const Tree& tree, const std::string& path) {
+  const auto found = tree.find(path);
+  return found == tree.end() ? "<absent>" : found->second;
+}
+
+/// One operation, with the choices and answers it needs.
+struct Case {
+  std::string name;
+  int option;          // 1 to 8
+  std::string chosen;  // relative to the desk folder, or to the app folder when it starts "LAVORO"
+  std::function<void(const Workspace&)> prepare;
+};
+
+class FaultMatrix : public ::testing::Test {
+ protected:
+  /// A working folder in use: lists built, one message sent to itself and not yet
+  /// decrypted, an earlier decrypted text and verification copy, a saved folder to import.
+  void SetUp() override {
+    ScriptedDialogs quiet;
+    RealFiles real;
+    const Workspace model{modelApp.path()};
+    ASSERT_TRUE(EnsureWorkingFolder(model, quiet, real));
+    writeBytes(model.infoFile(), "ANNA-01\r\nCognome: Rossi\r\n");
+    const std::string archive = readBytes(fs::path(TOBREL_KEYS_TESTDATA) / "archive_sample.txt");
+    writeBytes(model.archivio() / "ArchCifra.txt", archive);
+    writeBytes(model.archivio() / "ArchDecifra.txt", archive);
+    writeBytes(EncryptionSide(model).keyList, DrawKeyList(77.0));
+    writeBytes(DecryptionSide(model).keyList, DrawKeyList(77.0));
+    writeBytes(desk.path() / "Lettera.txt", "Caro Bruno,\r\nprima lettera.\r\n");
+    writeBytes(desk.path() / "Nota.txt", "una nota\r\n");
+    quiet.chosenFiles = {desk.path() / "Lettera.txt"};
+    ASSERT_EQ(EncryptMessage(model, quiet, real), Outcome::Done);
+    writeBytes(model.messaggi() / "Lettera÷1.txt", "testo di prima");
+    writeBytes(model.messaggi() / "Nota_VER.txt", "copia di prima");
+
+    // A folder saved from another working folder, three messages further on.
+    copyFolder(real, model.lavoro(), desk.path() / "salvata");
+    writeBytes(desk.path() / "salvata" / "INFO.txt", "BRUNO-02\r\n");
+    writeBytes(desk.path() / "salvata" / "CHIAVI" / "CodiceCfr.txt", " 4 \r\n");
+    writeBytes(desk.path() / "salvata" / "CHIAVI" / "CIFRATORE.txt",
+               LinesFile(KeyListAfterTaking(
+                   KeyListAfterTaking(
+                       KeyListAfterTaking(ReadKeyList(EncryptionSide(model).keyList), 1), 1),
+                   1)));
+    writeBytes(desk.path() / "salvata" / "MESSAGGI" / "Altra©4cfr.txt", "1\r\n9\r\n");
+    fs::create_directory(desk.path() / "copia");
+    writeBytes(desk.path() / "copia" / "solo.txt", "solo qui");
+  }
+
+  /// Puts the model back into the app folder and the desk copy.
+  void restore(const fs::path& app, const fs::path& deskCopy) {
+    fs::remove_all(app);
+    fs::remove_all(deskCopy);
+    fs::copy(modelApp.path(), app, fs::copy_options::recursive);
+    fs::copy(desk.path(), deskCopy, fs::copy_options::recursive);
+  }
+
+  /// Runs `c` on a fresh copy of the model through `files`, then starts the program again.
+  Tree runOnce(const Case& c, Files& files) {
+    const Workspace ws{run.path() / "app"};
+    const fs::path deskCopy = run.path() / "desk";
+    restore(ws.appFolder, deskCopy);
+    if (c.prepare) {
+      c.prepare(ws);
+    }
+    ScriptedDialogs dialogs;
+    const fs::path chosen =
+        c.chosen.starts_with("LAVORO") ? ws.appFolder / c.chosen : deskCopy / c.chosen;
+    dialogs.chosenFiles = {chosen};
+    dialogs.chosenFolders = {chosen};
+    dialogs.answers = {Answer::Yes, Answer::Yes};
+    WindowState state{"ANNA-01", "ANNA-01", ""};
+    try {
+      kOptionOperations.at(static_cast<size_t>(c.option - 1)).run(ws, dialogs, files, state);
+    } catch (const Interrupted&) {
+    }
+    ScriptedDialogs quiet;
+    RealFiles real;
+    WindowState restarted;
+    EXPECT_TRUE(CompleteWorkingFolder(ws, quiet, real, restarted));
+    Tree tree = treeOf(run.path());
+    return tree;
+  }
+
+  TempFolder modelApp;
+  TempFolder desk;
+  TempFolder run;
+};
+
+TEST_F(FaultMatrix, EveryWritingOperationSurvivesEveryFailureAndStop) {
+  const std::vector<Case> cases = {
+      {"cifratore", 4, "", nullptr},
+      {"decifratore", 5, "", nullptr},
+      {"cifra", 1, "Nota.txt", nullptr},
+      {"decifra", 2, "LAVORO/MESSAGGI/Lettera©1cfr.txt", nullptr},
+      {"hash", 3, "Nota.txt", nullptr},
+      {"salva", 6, "copia", nullptr},
+      {"cambia", 7, "salvata", nullptr},
+      {"verifica", 8, "", [](const Workspace& ws) { fs::remove(ws.infoFile()); }},
+  };
+  for (const Case& c : cases) {
+    RealFiles real;
+    const Tree before = [&] {
+      const Workspace ws{run.path() / "app"};
+      restore(ws.appFolder, run.path() / "desk");
+      if (c.prepare) {
+        c.prepare(ws);
+      }
+      return treeOf(run.path());
+    }();
+    const Tree after = runOnce(c, real);
+    ASSERT_NE(before, after) << c.name << " changes nothing";
+
+    for (const bool stop : {false, true}) {
+      for (int n = 1;; ++n) {
+        SCOPED_TRACE(c.name + (stop ? ": stop after change " : ": change failing ") +
+                     std::to_string(n));
+        FailingFiles failing;
+        stop ? failing.stopAfter(n) : failing.failAt(n);
+        const Tree result = runOnce(c, failing);
+
+        // Each file is wholly as before or wholly as after; nothing else is left.
+        for (const auto& [path, bytes] : result) {
+          EXPECT_TRUE(before.count(path) + after.count(path) > 0) << "left behind: " << path;
+        }
+        bool storeBefore = true;
+        bool storeAfter = true;
+        for (const Tree* side : {&before, &after}) {
+          for (const auto& [path, bytes] : *side) {
+            const std::string now = valueIn(result, path);
+            EXPECT_TRUE(now == valueIn(before, path) || now == valueIn(after, path))
+                << "half done: " << path;
+            if (inStore(path)) {
+              storeBefore = storeBefore && now == valueIn(before, path);
+              storeAfter = storeAfter && now == valueIn(after, path);
+            }
+          }
+        }
+        // The key store moves as one: once it has moved, the whole operation is done; an
+        // encryption whose store has not moved has left no message that could share a key.
+        EXPECT_TRUE(storeBefore || storeAfter) << "key store out of step";
+        if (storeAfter && !storeBefore) {
+          EXPECT_EQ(result, after);
+        }
+        if (c.name == "cifra" && storeBefore) {
+          EXPECT_EQ(valueIn(result, "app/LAVORO/MESSAGGI/Nota©2cfr.txt"), "<absent>");
+        }
+        if (n > failing.changes()) {
+          EXPECT_EQ(result, after);
+          break;
+        }
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace tobrel
