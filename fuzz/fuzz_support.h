@@ -1,0 +1,92 @@
+#pragma once
+
+// What the fuzz targets share: a private scratch folder for the readers that take a path,
+// and a check that turns a broken property into a crash that libFuzzer keeps with its input.
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tobrel::fuzz {
+
+namespace fs = std::filesystem;
+
+/// Stops the run when `holds` is false; libFuzzer saves the input that did it.
+inline void Check(bool holds, std::string_view what) {
+  if (!holds) {
+    std::fprintf(stderr, "property broken: %.*s\n", static_cast<int>(what.size()), what.data());
+    std::abort();
+  }
+}
+
+/// A fresh folder of this process (under TMPDIR), removed when the run ends normally.
+inline const fs::path& ScratchFolder() {
+  struct Folder {
+    fs::path path;
+    Folder() {
+      std::string pattern = (fs::temp_directory_path() / "tobrel-fuzz-XXXXXX").string();
+      std::vector<char> name(pattern.begin(), pattern.end());
+      name.push_back('\0');
+      if (::mkdtemp(name.data()) == nullptr) {
+        throw std::runtime_error("mkdtemp failed");
+      }
+      path = name.data();
+    }
+    Folder(const Folder&) = delete;
+    Folder& operator=(const Folder&) = delete;
+    ~Folder() {
+      std::error_code ignored;
+      fs::remove_all(path, ignored);
+    }
+  };
+  static const Folder folder;
+  return folder.path;
+}
+
+/// Replaces `file` with `bytes`, creating its folders: for preparing an input.
+inline void WriteBytes(const fs::path& file, std::string_view bytes) {
+  fs::create_directories(file.parent_path());
+  std::ofstream out(file, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  Check(static_cast<bool>(out.flush()), "the input file could not be written");
+}
+
+/// The bytes of `file`.
+inline std::string ReadBytes(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+/// Every entry under `folder` but those under `skip`, by relative path: a file with its
+/// bytes, a folder as "<folder>", anything else as "<other>".
+inline std::map<std::string, std::string> TreeOf(const fs::path& folder,
+                                                 const fs::path& skip = {}) {
+  std::map<std::string, std::string> tree;
+  for (auto it = fs::recursive_directory_iterator(folder); it != fs::recursive_directory_iterator();
+       ++it) {
+    if (!skip.empty() && it->path() == skip) {
+      it.disable_recursion_pending();
+      continue;
+    }
+    const std::string name = it->path().lexically_relative(folder).generic_string();
+    if (it->is_symlink()) {
+      tree[name] = "<other>";
+    } else if (it->is_directory()) {
+      tree[name] = "<folder>";
+    } else if (it->is_regular_file()) {
+      tree[name] = ReadBytes(it->path());
+    } else {
+      tree[name] = "<other>";
+    }
+  }
+  return tree;
+}
+
+}  // namespace tobrel::fuzz
