@@ -3,7 +3,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
 
-.PHONY: all setup build run test demo clean
+.PHONY: all setup build run test demo fuzz clean
 
 all: build
 
@@ -23,6 +23,13 @@ test: build
 # Two correspondents exchange a message each way through tobrel-cli, in a temporary folder.
 demo: build
 	./scripts/demo.sh $(BUILD)
+
+# The libFuzzer targets of fuzz/, built with clang in their own folder, each run for
+# FUZZ_SECONDS seconds; fails on any crash.
+FUZZ_SECONDS ?= 60
+FUZZ_BUILD ?= build-fuzz
+fuzz: setup
+	FUZZ_SECONDS=$(FUZZ_SECONDS) FUZZ_BUILD=$(FUZZ_BUILD) JOBS=$(JOBS) ./scripts/fuzz.sh
 
 clean:
 	rm -rf $(BUILD)
