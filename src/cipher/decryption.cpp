@@ -18,8 +18,6 @@ namespace {
 
 namespace texts = decryption_texts;
 
-constexpr std::size_t kMinKeyLength = 200;
-
 /// The text of a message file whose first line has been read as `count`, deciphered value
 /// by value; nothing when a value is missing, not a number or not a character code. The
 /// count is trusted only as far as the values go, and never beyond the longest text.
@@ -55,13 +53,7 @@ Outcome DecryptMessage(const Workspace& workspace, Dialogs& dialogs, Files& file
     return Outcome::Failed;
   }
 
-  std::string firstKey;
-  try {
-    firstKey = ReadFirstLine(DecryptionSide(workspace).keyList);
-  } catch (const FileError&) {
-    // a missing or unreadable list is reported like a short first line
-  }
-  if (firstKey.size() < kMinKeyLength) {
+  if (!HasKeyOnTop(DecryptionSide(workspace).keyList)) {
     show(Icon::Information, texts::kErrorTitle, std::string(texts::kListTooShort));
     return Outcome::Refused;
   }

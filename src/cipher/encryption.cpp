@@ -18,10 +18,6 @@ namespace {
 
 namespace texts = encryption_texts;
 
-/// The shortest line that can be a key: shorter first lines are the start-up placeholder
-/// or the empty line of an exhausted list.
-constexpr std::size_t kMinKeyLength = 200;
-
 /// A message waits under "." + its name + this until its key is taken.
 constexpr std::string_view kUnnamedMark = ".tobrel-cifrato";
 
@@ -44,13 +40,7 @@ Outcome EncryptMessage(const Workspace& workspace, Dialogs& dialogs, Files& file
   }
   const StoreSide side = EncryptionSide(workspace);
 
-  std::string keyLine;
-  try {
-    keyLine = ReadFirstLine(side.keyList);
-  } catch (const FileError&) {
-    // a missing or unreadable list is reported like a short first line
-  }
-  if (keyLine.size() < kMinKeyLength) {
+  if (!HasKeyOnTop(side.keyList)) {
     show(Icon::Information, texts::kErrorTitle, std::string(texts::kListTooShort));
     return Outcome::Refused;
   }

@@ -147,6 +147,14 @@ std::string ReadFirstLine(const fs::path& file) {
   return std::string(FirstLine(ReadStoreFile(file)));
 }
 
+bool HasKeyOnTop(const fs::path& file) {
+  try {
+    return ReadFirstLine(file).size() >= kMinKeyLength;
+  } catch (const FileError&) {
+    return false;
+  }
+}
+
 NumberItem ReadNumberFile(const fs::path& file) {
   return ParseNumberItem(ReadStoreFile(file));
 }

@@ -77,6 +77,14 @@ std::vector<std::string> ReadKeyList(const fs::path& file);
 /// The first line of a key list, or the key of a used-key file.
 std::string ReadFirstLine(const fs::path& file);
 
+/// The shortest line that can be a key. Shorter first lines are the start-up placeholder or
+/// the empty line of an exhausted list.
+inline constexpr std::size_t kMinKeyLength = 200;
+
+/// True when the first line of the key list `file` is long enough to be a key; false also
+/// when the list is missing or cannot be read.
+bool HasKeyOnTop(const fs::path& file);
+
 /// The item of a counter or position file.
 NumberItem ReadNumberFile(const fs::path& file);
 
