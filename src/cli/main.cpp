@@ -4,6 +4,7 @@
 
 #include <CLI/CLI.hpp>
 #include <array>
+#include <exception>
 #include <filesystem>
 #include <iostream>
 #include <optional>
@@ -136,5 +137,15 @@ int main(int argc, char** argv) {
   if (!CompleteWorkingFolder(workspace, dialogs, files, state)) {
     return kError;
   }
-  return exitStatusOf(command->run(workspace, dialogs, files, state));
+  try {
+    return exitStatusOf(command->run(workspace, dialogs, files, state));
+  } catch (const std::exception& unexpected) {
+    // Operations report their own failures; this only keeps an oversight from ending the
+    // program without a word.
+    dialogs.messageBox(
+        {Icon::Critical, Buttons::Ok, "Errore",
+         std::string("L'operazione è stata interrotta da un errore imprevisto:\n\n") +
+             error.what()});
+    return kError;
+  }
 }

@@ -1,6 +1,7 @@
 #include "maintenance/maintenance.h"
 
 #include <algorithm>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -98,9 +99,15 @@ Outcome ReplaceWorkingFolder(const Workspace& workspace, Dialogs& dialogs, Files
     for (const auto& [from, to] : {std::pair{sourceKeys, workspace.chiavi()},
                                    std::pair{sourceKeys / "USATE", workspace.usate()}}) {
       for (const fs::path& file : regularFilesIn(from)) {
-        storeFiles.push_back(file);
-        if (file.filename() != JournalFile(workspace).filename()) {
+        if (file.filename() == JournalFile(workspace).filename()) {
+          storeFiles.push_back(file);  // another folder's unfinished update is not ours
+          continue;
+        }
+        try {
           store.write(to / file.filename(), readFile(file));
+          storeFiles.push_back(file);
+        } catch (const std::invalid_argument&) {
+          // no key store file (a file named like the USATE folder): copied as any other
         }
       }
     }

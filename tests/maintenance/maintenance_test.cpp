@@ -188,6 +188,19 @@ TEST_F(Maintenance, ReplaceRefusesTheWorkingFolderItsInsideAndWhatContainsIt) {
   EXPECT_TRUE(state.lastImportedCode.empty());
 }
 
+TEST_F(Maintenance, ReplaceNeverImportsAJournalAndReportsAFileWhereAFolderBelongs) {
+  const fs::path folder = savedFolder("odd", "BIANCHI2");
+  writeBytes(folder / "CHIAVI" / "Provv.txt", "an unfinished update of another folder");
+  EXPECT_EQ(replaceFrom(folder), Outcome::Done);
+  EXPECT_FALSE(fs::exists(ws.chiavi() / "Provv.txt"));
+  EXPECT_EQ(readBytes(ws.chiavi() / "CodiceCfr.txt"), " 7 \r\n");
+
+  writeBytes(folder / "CHIAVI" / "USATE", "a file named like the folder");
+  EXPECT_EQ(replaceFrom(folder), Outcome::Failed);
+  EXPECT_EQ(dialogs.messages().back().text.rfind("La modifica della cartella \"LAVORO\"", 0), 0U);
+  EXPECT_TRUE(fs::is_directory(ws.usate()));
+}
+
 TEST_F(Maintenance, ReplaceFromAFolderWithoutInfoKeepsTheOldOne) {
   const fs::path folder = elsewhere.path() / "noinfo";
   writeBytes(folder / "MESSAGGI" / "a©1cfr.txt", "1\r\n7\r\n");
