@@ -145,7 +145,7 @@ int main(int argc, char** argv) {
     dialogs.messageBox(
         {Icon::Critical, Buttons::Ok, "Errore",
          std::string("L'operazione è stata interrotta da un errore imprevisto:\n\n") +
-             error.what()});
+             unexpected.what()});
     return kError;
   }
 }
