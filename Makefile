@@ -3,7 +3,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
 
-.PHONY: all setup build run test demo fuzz clean
+.PHONY: all setup build run test demo fuzz bench clean
 
 all: build
 
@@ -30,6 +30,16 @@ FUZZ_SECONDS ?= 60
 FUZZ_BUILD ?= build-fuzz
 fuzz: setup
 	FUZZ_SECONDS=$(FUZZ_SECONDS) FUZZ_BUILD=$(FUZZ_BUILD) JOBS=$(JOBS) ./scripts/fuzz.sh
+
+# The benchmarks of bench/ and whole runs of tobrel-cli and openssl, from a Release build
+# in its own folder (without the tests); prints a table of medians.
+BENCH_BUILD ?= build-bench
+bench: setup
+	cmake -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=Release -DTOBREL_BUILD_TESTS=OFF \
+	  -DTOBREL_BUILD_BENCH=ON
+	cmake --build $(BENCH_BUILD) -j $(JOBS) \
+	  --target tobrel-cli list_build_bench message_bench process_meter
+	./scripts/bench-report.py $(BENCH_BUILD)
 
 clean:
 	rm -rf $(BUILD)
