@@ -88,6 +88,10 @@ Outcome ReplaceWorkingFolder(const Workspace& workspace, Dialogs& dialogs, Files
   if (answer == Answer::No) {
     return Outcome::Cancelled;
   }
+  // An update of the old store still pending would otherwise land on the imported one.
+  if (!RecoverKeyStoreBeforeUse(workspace, dialogs, files)) {
+    return Outcome::Failed;
+  }
   std::string code;
   try {
     // The chosen folder's contents land directly in LAVORO, whatever its own name. Its key
