@@ -77,9 +77,14 @@ bool sameName(std::string_view name, std::string_view reserved) {
   return true;
 }
 
+/// The longest name of a folder entry that file systems take, in bytes. A journal naming a
+/// longer one could never be applied.
+constexpr size_t kMaxNameBytes = 255;
+
 /// True when `name` names one entry of a folder and nothing beyond it.
 bool isPlainName(std::string_view name) {
-  if (name.empty() || name == "." || name == ".." || name.find('\0') != std::string_view::npos) {
+  if (name.empty() || name.size() > kMaxNameBytes || name == "." || name == ".." ||
+      name.find('\0') != std::string_view::npos) {
     return false;
   }
 #ifdef _WIN32

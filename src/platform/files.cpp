@@ -17,10 +17,13 @@ namespace {
 
 constexpr mode_t kPrivateFolder = 0700;
 
-/// A whole-file write puts its bytes into "." + the target's name + this + six random
-/// characters, in the target's folder.
+/// A whole-file write puts its bytes into "." + the start of the target's name + this + six
+/// random characters, in the target's folder.
 constexpr std::string_view kTemporaryMark = ".tobrel-tmp-";
 constexpr size_t kTemporaryRandom = 6;
+/// At most this many bytes of the target's name go into the temporary name, so that every
+/// name a file system takes (255 bytes) can be written whole.
+constexpr size_t kTemporaryNameBytes = 64;
 
 std::string errnoText(int error) {
   return std::generic_category().message(error);
@@ -77,8 +80,16 @@ void syncFolder(const fs::path& folder) {
 template <typename Producer>
 void replaceWhole(const fs::path& target, Producer&& produce) {
   const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
-  std::string pattern = folder / ("." + target.filename().string() + std::string(kTemporaryMark) +
-                                  std::string(kTemporaryRandom, 'X'));
+  std::string start = target.filename().string();
+  if (start.size() > kTemporaryNameBytes) {
+    size_t cut = kTemporaryNameBytes;
+    while (cut > 0 && (static_cast<unsigned char>(start[cut]) & 0xC0U) == 0x80U) {
+      --cut;  // whole UTF-8 characters only
+    }
+    start.resize(cut);
+  }
+  std::string pattern =
+      folder / ("." + start + std::string(kTemporaryMark) + std::string(kTemporaryRandom, 'X'));
   std::vector<char> name(pattern.begin(), pattern.end());
   name.push_back('\0');
   Descriptor fd(::mkstemp(name.data()));  // mkstemp creates the file with mode 0600

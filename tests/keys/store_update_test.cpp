@@ -314,6 +314,9 @@ TEST(RecoverKeyStore, AJournalNamingAnyFileOutsideChiaviIsDiscardedWhole) {
       {Kind::MakeFolder, "CHIAVI/ALTRA", ""},
       {Kind::MakeFolder, "ARCHIVIO/USATE", ""},
       {Kind::MakeFolder, "CHIAVI/USATE/sub", ""},
+      // Longer than any file name: such a change could never be made.
+      {Kind::Write, "CHIAVI/" + std::string(256, 'a'), "x"},
+      {Kind::Remove, "CHIAVI/USATE/" + std::string(300, '1'), ""},
   };
   TempFolder app;
   const Workspace ws{app.path() / "dentro"};
@@ -331,6 +334,22 @@ TEST(RecoverKeyStore, AJournalNamingAnyFileOutsideChiaviIsDiscardedWhole) {
     EXPECT_EQ(snapshot(app.path()), before);
   }
   EXPECT_FALSE(PathExists("/tmp/tobrel-fuori.txt"));
+}
+
+TEST(RecoverKeyStore, AJournalNamingTheLongestFileNamesIsApplied) {
+  // A name of 237 to 255 bytes once left no room for the temporary file of its write: the
+  // journal could then be neither applied nor discarded, and every start ended.
+  const std::vector<JournalRecord> records = {
+      {Kind::Write, "CHIAVI/" + std::string(237, 'a'), "x"},
+      {Kind::Write, "CHIAVI/USATE/" + std::string(255, '7'), "y"},
+  };
+  Scene scene;
+  writeBytes(JournalFile(scene.ws), EncodeJournal(records));
+  RealFiles files;
+  EXPECT_EQ(RecoverKeyStore(scene.ws, files), Recovery::Completed);
+  EXPECT_EQ(readBytes(scene.ws.chiavi() / std::string(237, 'a')), "x");
+  EXPECT_EQ(readBytes(scene.ws.usate() / std::string(255, '7')), "y");
+  EXPECT_FALSE(PathExists(JournalFile(scene.ws)));
 }
 
 TEST(RecoverKeyStore, OnlyARegularFileIsReadAsAJournal) {

@@ -24,6 +24,26 @@ TEST(RealFiles, WritesWholeFilesPrivatelyAndLeavesNoTemporaryFile) {
   EXPECT_EQ(snapshot(dir.path()), "a.txt=" + std::string("new\0bytes", 9) + "\n");
 }
 
+TEST(RealFiles, WritesWholeFilesOfEveryNameLengthAFileSystemTakes) {
+  // The temporary file of a whole-file write must fit where its target fits: once a name of
+  // 237 bytes or more could not be written, and a key store update naming one stayed pending.
+  const std::string twoByteLetters = "\u00E8\u00E8\u00E8\u00E8\u00E8\u00E8\u00E8\u00E8";
+  const std::string names[] = {
+      "a",
+      std::string(236, 'b'),
+      std::string(237, 'c'),
+      std::string(255, 'd'),
+      std::string(63, 'e') + twoByteLetters,  // the temporary name cuts no letter in two
+  };
+  for (const std::string& name : names) {
+    SCOPED_TRACE(name.size());
+    TempFolder dir;
+    RealFiles files;
+    files.writeFile(dir.path() / name, "new");
+    EXPECT_EQ(snapshot(dir.path()), name + "=new\n");
+  }
+}
+
 TEST(RealFiles, AFailedChangeLeavesEverythingAsItWas) {
   TempFolder dir;
   RealFiles files;
