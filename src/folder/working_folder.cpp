@@ -1,6 +1,8 @@
 #include "folder/working_folder.h"
 
+#include <fstream>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "cipher/encryption.h"
@@ -19,6 +21,27 @@ constexpr std::string_view kLineEnd = "\r\n";
 
 std::string line(std::string_view text) {
   return std::string(text) + std::string(kLineEnd);
+}
+
+/// The folder code needs only the first line of INFO.txt, and no more of it than this: a
+/// file of gigabytes, or one without a line end, costs no more to read.
+constexpr size_t kMaxInfoLine = 64 * 1024;
+
+/// The first line of `file` without its end, cut at kMaxInfoLine bytes. Throws FileError.
+std::string readFirstLine(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::error_code error;
+  if (!in || fs::is_directory(file, error)) {
+    throw FileError("leggere il file", file, "il file non si apre");
+  }
+  std::string first;
+  for (char c = 0; first.size() < kMaxInfoLine && in.get(c) && c != '\r' && c != '\n';) {
+    first.push_back(c);
+  }
+  if (in.bad()) {
+    throw FileError("leggere il file", file, "errore di lettura");
+  }
+  return first;
 }
 
 struct Entry {
@@ -76,9 +99,8 @@ bool EnsureWorkingFolder(const Workspace& workspace, Dialogs& dialogs, Files& fi
 }
 
 std::string ReadFolderCode(const Workspace& workspace) {
-  const std::string bytes = readFile(workspace.infoFile());
-  const std::string_view all(bytes);
-  const std::string_view first = all.substr(0, all.find_first_of("\r\n"));
+  const std::string firstLine = readFirstLine(workspace.infoFile());
+  const std::string_view first(firstLine);
   const size_t start = first.find_first_not_of(' ');
   if (start == std::string_view::npos) {
     return {};

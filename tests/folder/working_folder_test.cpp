@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <vector>
 
 #include "support/failing_files.h"
@@ -159,6 +160,19 @@ TEST(FolderCode, IsTheFirstFieldOfTheFirstLine) {
     EXPECT_EQ(code, c.code);
     EXPECT_EQ(IsValidFolderCode(code), c.valid);
   }
+}
+
+TEST(FolderCode, AFileOfGigabytesCostsOnlyItsFirstLine) {
+  // Once the whole file was read: a huge INFO.txt (a sparse one here) ended every start
+  // with std::bad_alloc. A first line without end is cut at 64 KiB.
+  TempFolder app;
+  const Workspace ws{app.path()};
+  writeBytes(ws.infoFile(), "ANNA-01, Anna Rossi\r\n");
+  fs::resize_file(ws.infoFile(), std::uintmax_t{64} << 30U);
+  EXPECT_EQ(ReadFolderCode(ws), "ANNA-01");
+
+  writeBytes(ws.infoFile(), std::string(100'000, 'C'));
+  EXPECT_EQ(ReadFolderCode(ws), std::string(64 * 1024, 'C'));
 }
 
 TEST(HelpFile, AMissingHelpFileIsReportedAndAPresentOneIsNot) {
