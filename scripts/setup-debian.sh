@@ -14,6 +14,7 @@ packages=(
   fp-utils                                       # compiles the help file
   fonts-dejavu-core fonts-dejavu-extra           # fonts for the window (condensed face)
   clang-format                                   # formatting check
+  openssl python3                                # make bench: the comparison and its report
 )
 
 missing=()

@@ -9,12 +9,7 @@
 
 namespace tobrel {
 
-namespace {
-
-/// Lines longer than this are no number of a message file; only their start is kept.
-constexpr size_t kMaxLine = 64;
-
-}  // namespace
+namespace {}  // namespace
 
 std::string NumberText(double number) {
   char buffer[400];
@@ -70,29 +65,26 @@ MessageFileReader::MessageFileReader(const std::filesystem::path& file)
   }
 }
 
-std::optional<std::string> MessageFileReader::readLine() {
-  std::string line;
+bool MessageFileReader::readLine() {
+  lineLength_ = 0;
   lineTooLong_ = false;
   std::streambuf& buffer = *in_.rdbuf();
   for (;;) {
     const int c = buffer.sbumpc();
     if (c == std::char_traits<char>::eof()) {
-      if (line.empty() && !lineTooLong_) {
-        return std::nullopt;
-      }
-      return line;
+      return lineLength_ > 0 || lineTooLong_;
     }
     if (c == '\n') {
-      return line;
+      return true;
     }
     if (c == '\r') {
       if (buffer.sgetc() == '\n') {
         buffer.sbumpc();
       }
-      return line;
+      return true;
     }
-    if (line.size() < kMaxLine) {
-      line.push_back(static_cast<char>(c));
+    if (lineLength_ < line_.size()) {
+      line_[lineLength_++] = static_cast<char>(c);
     } else {
       lineTooLong_ = true;
     }
@@ -100,19 +92,23 @@ std::optional<std::string> MessageFileReader::readLine() {
 }
 
 std::optional<double> MessageFileReader::readCount() {
-  const std::optional<std::string> line = readLine();
-  if (!line) {
+  if (!readLine()) {
     return std::nullopt;
   }
-  return NumericValue(*line);
+  return NumericValue(std::string_view(line_.data(), lineLength_));
 }
 
 std::optional<int> MessageFileReader::readValue() {
-  const std::optional<std::string> line = readLine();
-  if (!line || lineTooLong_) {
+  if (!readLine() || lineTooLong_) {
     return std::nullopt;
   }
-  const std::string text = TrimSpaces(*line);
+  std::string_view text(line_.data(), lineLength_);
+  while (!text.empty() && text.front() == ' ') {
+    text.remove_prefix(1);
+  }
+  while (!text.empty() && text.back() == ' ') {
+    text.remove_suffix(1);
+  }
   int value = 0;
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
   if (error != std::errc() || end != text.data() + text.size() || text.empty() || value < 0) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -59,10 +61,15 @@ class MessageFileReader {
   std::optional<int> readValue();
 
  private:
-  /// The next line without its line end, at most a few dozen characters; nothing at the end.
-  std::optional<std::string> readLine();
+  /// The next line without its line end: its first kMaxLine characters, kept in `line_`;
+  /// false at the end of the file. Sets `lineTooLong_` for a longer line.
+  bool readLine();
+
+  static constexpr std::size_t kMaxLine = 64;
 
   std::ifstream in_;
+  std::array<char, kMaxLine> line_{};
+  std::size_t lineLength_ = 0;
   bool lineTooLong_ = false;
 };
 
