@@ -9,8 +9,6 @@
 
 namespace tobrel {
 
-namespace {}  // namespace
-
 std::string NumberText(double number) {
   char buffer[400];
   if (std::isfinite(number) && number == std::floor(number)) {
