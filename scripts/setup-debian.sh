@@ -15,6 +15,7 @@ packages=(
   fonts-dejavu-core fonts-dejavu-extra           # fonts for the window (condensed face)
   clang-format                                   # formatting check
   openssl python3                                # make bench: the comparison and its report
+  clang libclang-rt-14-dev                       # make fuzz: clang and libFuzzer
 )
 
 missing=()

@@ -1,6 +1,7 @@
 #include "maintenance/maintenance.h"
 
 #include <algorithm>
+#include <cctype>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -37,6 +38,13 @@ std::vector<fs::path> regularFilesIn(const fs::path& folder) {
     }
   }
   return found;
+}
+
+bool sameNameIgnoringCase(std::string_view a, std::string_view b) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+    return std::tolower(static_cast<unsigned char>(x)) ==
+           std::tolower(static_cast<unsigned char>(y));
+  });
 }
 
 CodeLabel missingCode() {
@@ -103,12 +111,13 @@ Outcome ReplaceWorkingFolder(const Workspace& workspace, Dialogs& dialogs, Files
     for (const auto& [from, to] : {std::pair{sourceKeys, workspace.chiavi()},
                                    std::pair{sourceKeys / "USATE", workspace.usate()}}) {
       for (const fs::path& file : regularFilesIn(from)) {
-        if (file.filename() == JournalFile(workspace).filename()) {
+        if (sameNameIgnoringCase(file.filename().string(),
+                                 JournalFile(workspace).filename().string())) {
           storeFiles.push_back(file);  // another folder's unfinished update is not ours
           continue;
         }
         try {
-          store.write(to / file.filename(), readFile(file));
+          store.write(to / file.filename(), ReadStoreFile(file));
           storeFiles.push_back(file);
         } catch (const std::invalid_argument&) {
           // no key store file (a file named like the USATE folder): copied as any other

@@ -191,8 +191,10 @@ TEST_F(Maintenance, ReplaceRefusesTheWorkingFolderItsInsideAndWhatContainsIt) {
 TEST_F(Maintenance, ReplaceNeverImportsAJournalAndReportsAFileWhereAFolderBelongs) {
   const fs::path folder = savedFolder("odd", "BIANCHI2");
   writeBytes(folder / "CHIAVI" / "Provv.txt", "an unfinished update of another folder");
+  writeBytes(folder / "CHIAVI" / "PROVV.TXT", "the same, named as another system may");
   EXPECT_EQ(replaceFrom(folder), Outcome::Done);
   EXPECT_FALSE(fs::exists(ws.chiavi() / "Provv.txt"));
+  EXPECT_FALSE(fs::exists(ws.chiavi() / "PROVV.TXT"));
   EXPECT_EQ(readBytes(ws.chiavi() / "CodiceCfr.txt"), " 7 \r\n");
 
   writeBytes(folder / "CHIAVI" / "USATE", "a file named like the folder");
