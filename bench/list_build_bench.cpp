@@ -16,6 +16,7 @@
 #include "keys/list_build.h"
 #include "keys/store_files.h"
 #include "platform/random.h"
+#include "scratch_folder.h"
 
 namespace {
 
@@ -36,13 +37,6 @@ class YesDialogs final : public Dialogs {
 class Scratch {
  public:
   Scratch() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "tobrel-bench-XXXXXX").string();
-    std::vector<char> name(pattern.begin(), pattern.end());
-    name.push_back('\0');
-    if (::mkdtemp(name.data()) == nullptr) {
-      throw std::runtime_error("mkdtemp failed");
-    }
-    workspace.appFolder = name.data();
     YesDialogs dialogs;
     if (!EnsureWorkingFolder(workspace, dialogs, files)) {
       throw std::runtime_error("no working folder");
@@ -56,12 +50,9 @@ class Scratch {
   }
   Scratch(const Scratch&) = delete;
   Scratch& operator=(const Scratch&) = delete;
-  ~Scratch() {
-    std::error_code ignored;
-    std::filesystem::remove_all(workspace.appFolder, ignored);
-  }
 
-  Workspace workspace;
+  bench::ScratchFolder folder;
+  Workspace workspace{folder.path()};
   RealFiles files;
 };
 

@@ -39,6 +39,7 @@
 #include "keys/list_build.h"
 #include "keys/store_files.h"
 #include "platform/random.h"
+#include "scratch_folder.h"
 
 namespace {
 
@@ -97,13 +98,6 @@ class PickDialogs final : public Dialogs {
 class MessageStore {
  public:
   MessageStore() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "tobrel-bench-XXXXXX").string();
-    std::vector<char> name(pattern.begin(), pattern.end());
-    name.push_back('\0');
-    if (::mkdtemp(name.data()) == nullptr) {
-      throw std::runtime_error("mkdtemp failed");
-    }
-    workspace.appFolder = name.data();
     source = workspace.appFolder / (std::string(kBaseName) + ".txt");
     PickDialogs quiet({});
     if (!EnsureWorkingFolder(workspace, quiet, files)) {
@@ -115,10 +109,6 @@ class MessageStore {
   }
   MessageStore(const MessageStore&) = delete;
   MessageStore& operator=(const MessageStore&) = delete;
-  ~MessageStore() {
-    std::error_code ignored;
-    std::filesystem::remove_all(workspace.appFolder, ignored);
-  }
 
   /// The encryption side as before the first message: the whole list, the counter at 0.
   void PutBackEncryptionSide() {
@@ -141,7 +131,8 @@ class MessageStore {
     return workspace.messaggi() / MessageFileName(kBaseName, 1);
   }
 
-  Workspace workspace;
+  bench::ScratchFolder folder;
+  Workspace workspace{folder.path()};
   RealFiles files;
   const std::string keyList = DrawKeyList(kListSeed);
   const std::string text = LongestText();
