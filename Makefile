@@ -3,7 +3,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
 
-.PHONY: all setup build run test demo fuzz bench clean
+.PHONY: all setup build run test demo screenshot install fuzz bench clean
 
 all: build
 
@@ -23,6 +23,15 @@ test: build
 # Two correspondents exchange a message each way through tobrel-cli, in a temporary folder.
 demo: build
 	./scripts/demo.sh $(BUILD)
+
+# The window under a virtual X display, saved as docs/window.png for the README and the guide.
+screenshot: build
+	./scripts/screenshot.sh $(BUILD) docs/window.png
+
+# A portable folder with tobrel, tobrel-cli, the guide and a desktop launcher.
+PREFIX ?= $(BUILD)/TOBREL
+install: build
+	cmake --install $(BUILD) --prefix $(PREFIX)
 
 # The libFuzzer targets of fuzz/, built with clang in their own folder, each run for
 # FUZZ_SECONDS seconds; fails on any crash.
