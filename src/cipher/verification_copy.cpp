@@ -50,13 +50,17 @@ Outcome MakeVerificationCopy(const Workspace& workspace, Dialogs& dialogs, Files
   }
   const Message markInName{Icon::Information, Buttons::Ok, std::string(texts::kMarkInNameTitle),
                            std::string(texts::kMarkInName)};
+  const auto failed = [&](const FileError& failure) {
+    Message shown = FolderEntryError(failure, false);
+    shown.text += "\n\n" + std::string(texts::kFailed);
+    dialogs.messageBox(shown);
+    return Outcome::Failed;
+  };
   SourceText source = ReadSourceText(chosen, dialogs, markInName);
+  if (source.outcome == Outcome::Failed) {
+    return failed(FileError("leggere il file", chosen, "non leggibile o nome troppo corto"));
+  }
   if (source.outcome != Outcome::Done) {
-    if (source.outcome == Outcome::Failed) {
-      dialogs.messageBox({Icon::Critical, Buttons::Ok, std::string(cipher_texts::kErrorTitle),
-                          "Non è stato possibile leggere il file:\n\n" + chosen.string() + "\n\n" +
-                              std::string(texts::kFailed)});
-    }
     return source.outcome;
   }
 
@@ -82,10 +86,7 @@ Outcome MakeVerificationCopy(const Workspace& workspace, Dialogs& dialogs, Files
     }
     files.removeFile(numberFile);
   } catch (const FileError& failure) {
-    Message shown = FolderEntryError(failure, false);
-    shown.text += "\n\n" + std::string(texts::kFailed);
-    dialogs.messageBox(shown);
-    return Outcome::Failed;
+    return failed(failure);
   }
   dialogs.messageBox({Icon::Information, Buttons::Ok, std::string(texts::kDoneTitle),
                       "Il file " + source.baseName + std::string(texts::kDone)});

@@ -72,6 +72,12 @@ TEST_F(VerificationCopy, RefusesTooLongTextsAndMarkedNamesWritingNothing) {
            "Il nome del file non può contenere il carattere \"©\"\n\nDevi cancellarlo."}}));
   EXPECT_EQ(snapshot(app.path()), before);
 
+  EXPECT_EQ(copyOf("abc", "testo", files), Outcome::Failed);  // no BaseName to give the copy
+  EXPECT_EQ(dialogs.messages().back().text,
+            "Non è stato possibile leggere il file:\n\n" + (sources.path() / "abc").string() +
+                "\n\nLa copia per i valori HASH non è stata creata.");
+  EXPECT_EQ(snapshot(app.path()), before);
+
   EXPECT_EQ(copyOf("limite.txt", std::string(200'000, 'x'), files), Outcome::Done);
   EXPECT_EQ(copyOf("nota.©xt", "ok", files), Outcome::Done);  // © outside the BaseName
 }
