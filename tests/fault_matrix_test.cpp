@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,8 @@
 #include "folder/working_folder.h"
 #include "keys/list_build.h"
 #include "keys/store_files.h"
+#include "maintenance/folder_store.h"
+#include "maintenance/maintenance.h"
 #include "operations.h"
 #include "support/failing_files.h"
 #include "support/scripted_dialogs.h"
@@ -42,10 +45,15 @@ Tree treeOf(const fs::path& root) {
   return tree;
 }
 
-/// The key store: counters, positions, lists and used keys.
+/// The key store (counters, positions, lists and used keys) with what it rests on: the
+/// archive texts and INFO.txt.
 bool inStore(const std::string& path) {
-  return path.starts_with("app/LAVORO/CHIAVI/") && path != "app/LAVORO/CHIAVI/USATE";
+  return (path.starts_with("app/LAVORO/CHIAVI/") && path != "app/LAVORO/CHIAVI/USATE") ||
+         path.starts_with("app/LAVORO/ARCHIVIO/") || path == "app/LAVORO/INFO.txt";
 }
+
+/// Where the save of the matrix writes, relative to the run folder.
+const fs::path kBackup = fs::path("desk") / "copia";
 
 std::string valueIn(const Tree& tree, const std::string& path) {
   const auto found = tree.find(path);
@@ -77,6 +85,9 @@ class FaultMatrix : public ::testing::Test {
     writeBytes(DecryptionSide(model).keyList, DrawKeyList(77.0));
     writeBytes(desk.path() / "Lettera.txt", "Caro Bruno,\r\nprima lettera.\r\n");
     writeBytes(desk.path() / "Nota.txt", "una nota\r\n");
+    // The backup that a save replaces: the folder as it was before its first message.
+    copyFolder(real, model.lavoro(), desk.path() / "copia");
+    writeBytes(desk.path() / "copia" / "solo.txt", "solo qui");
     quiet.chosenFiles = {desk.path() / "Lettera.txt"};
     ASSERT_EQ(EncryptMessage(model, quiet, real), Outcome::Done);
     writeBytes(model.messaggi() / "Lettera÷1.txt", "testo di prima");
@@ -92,8 +103,8 @@ class FaultMatrix : public ::testing::Test {
                        KeyListAfterTaking(ReadKeyList(EncryptionSide(model).keyList), 1), 1),
                    1)));
     writeBytes(desk.path() / "salvata" / "MESSAGGI" / "Altra©4cfr.txt", "1\r\n9\r\n");
-    fs::create_directory(desk.path() / "copia");
-    writeBytes(desk.path() / "copia" / "solo.txt", "solo qui");
+    writeBytes(desk.path() / "salvata" / "ARCHIVIO" / "ArchDecifra.txt",
+               archive + "un nuovo testo per la decifrazione\r\n");
   }
 
   /// Puts the model back into the app folder and the desk copy.
@@ -129,6 +140,27 @@ class FaultMatrix : public ::testing::Test {
     EXPECT_TRUE(CompleteWorkingFolder(ws, quiet, real, restarted));
     Tree tree = treeOf(run.path());
     return tree;
+  }
+
+  /// After a save that failed or stopped at any point: the backup reads whole, as the previous
+  /// one or as the working folder, and the next save completes it and leaves no journal.
+  void checkBackupThenSaveAgain() {
+    const Workspace ws{run.path() / "app"};
+    const fs::path backup = run.path() / kBackup;
+    const FolderStore previous = ReadFolderStore(desk.path() / "copia", false);
+    const FolderStore current = ReadFolderStore(ws.lavoro(), false);
+    const FolderStore now = ReadFolderStore(backup, true);
+    EXPECT_TRUE(now == previous || now == current) << "backup mixes two saves";
+    EXPECT_EQ(StoreDisagreement(now), std::nullopt);
+
+    ScriptedDialogs again;
+    RealFiles real;
+    again.chosenFolders = {backup};
+    again.answers = {Answer::Yes};
+    const WindowState state{"ANNA-01", "ANNA-01", ""};
+    EXPECT_EQ(SaveWorkingFolder(ws, again, real, state), Outcome::Done);
+    EXPECT_EQ(ReadFolderStore(backup, false), current);
+    EXPECT_FALSE(fs::exists(backup / kSaveJournalName));
   }
 
   TempFolder modelApp;
@@ -168,9 +200,12 @@ TEST_F(FaultMatrix, EveryWritingOperationSurvivesEveryFailureAndStop) {
         stop ? failing.stopAfter(n) : failing.failAt(n);
         const Tree result = runOnce(c, failing);
 
-        // Each file is wholly as before or wholly as after; nothing else is left.
+        // Each file is wholly as before or wholly as after; nothing else is left but the
+        // journal of an unfinished save, which makes its backup read whole.
         for (const auto& [path, bytes] : result) {
-          EXPECT_TRUE(before.count(path) + after.count(path) > 0) << "left behind: " << path;
+          EXPECT_TRUE(before.count(path) + after.count(path) > 0 ||
+                      path == (kBackup / kSaveJournalName).string())
+              << "left behind: " << path;
         }
         bool storeBefore = true;
         bool storeAfter = true;
@@ -193,6 +228,9 @@ TEST_F(FaultMatrix, EveryWritingOperationSurvivesEveryFailureAndStop) {
         }
         if (c.name == "cifra" && storeBefore) {
           EXPECT_EQ(valueIn(result, "app/LAVORO/MESSAGGI/Nota©2cfr.txt"), "<absent>");
+        }
+        if (c.name == "salva") {
+          checkBackupThenSaveAgain();
         }
         if (n > failing.changes()) {
           EXPECT_EQ(result, after);

@@ -216,10 +216,7 @@ void KeyStoreUpdate::emptyUsedKeys() {
   }
 }
 
-void KeyStoreUpdate::commit(Files& files) {
-  if (records_.empty()) {
-    return;
-  }
+void KeyStoreUpdate::check() const {
   const std::filesystem::path journal = JournalFile(workspace_);
   if (PathExists(journal)) {
     throw FileError("scrivere il file", journal,
@@ -227,10 +224,29 @@ void KeyStoreUpdate::commit(Files& files) {
   }
   const std::optional<Targets> targets = resolveAll(workspace_, records_);
   checkTargets(workspace_, records_, *targets);  // add() let only valid paths in
-  const std::string bytes = EncodeJournal(records_);
-  if (bytes.size() > kMaxJournalBytes) {
+  if (journalBytes() > kMaxJournalBytes) {
     throw FileError("scrivere il file", journal, "l'aggiornamento è troppo grande");
   }
+}
+
+std::uintmax_t KeyStoreUpdate::journalBytes() const {
+  // The journal's size without encoding it: its fixed parts, and per change its line of
+  // kind and counts (at most 2 + 2 * 21 + 1 bytes), path, bytes and line end.
+  std::uintmax_t size = kMagic.size() + kTrailerSize;
+  for (const JournalRecord& record : records_) {
+    size += 45 + record.path.size() + record.bytes.size() + 1;
+  }
+  return size;
+}
+
+void KeyStoreUpdate::commit(Files& files) {
+  if (records_.empty()) {
+    return;
+  }
+  check();
+  const std::filesystem::path journal = JournalFile(workspace_);
+  const std::optional<Targets> targets = resolveAll(workspace_, records_);
+  const std::string bytes = EncodeJournal(records_);
 
   files.writeFile(journal, bytes);
   // From here on the update is decided: the journal completes it whatever happens.
@@ -355,7 +371,21 @@ std::optional<std::filesystem::path> JournalTarget(const Workspace& workspace,
                                                    const JournalRecord& record) {
   constexpr std::string_view kChiavi = "CHIAVI/";
   constexpr std::string_view kUsate = "USATE/";
+  constexpr std::string_view kArchivio = "ARCHIVIO/";
+  constexpr std::string_view kInfo = "INFO.txt";
   std::string_view path = record.path;
+  // A replacement of the working folder brings the archive texts and INFO.txt in the same
+  // update as the key files they belong with.
+  if (record.kind != JournalRecord::Kind::MakeFolder) {
+    if (path == kInfo) {
+      return workspace.infoFile();
+    }
+    if (path.starts_with(kArchivio)) {
+      path.remove_prefix(kArchivio.size());
+      return isPlainName(path) ? std::optional(workspace.archivio() / std::string(path))
+                               : std::nullopt;
+    }
+  }
   if (!path.starts_with(kChiavi)) {
     return std::nullopt;
   }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -32,8 +33,9 @@ struct JournalRecord {
 ///
 /// The whole new content of every file it writes, and every file it deletes, is first
 /// written to the journal (CHIAVI/Provv.txt) under a checksum; then the changes are made;
-/// then the journal is deleted. Only files directly in CHIAVI or in CHIAVI/USATE can be
-/// changed. Every operation that reads the store runs RecoverKeyStore first.
+/// then the journal is deleted. Only files directly in CHIAVI, CHIAVI/USATE or ARCHIVIO,
+/// and INFO.txt, can be changed. Every operation that reads the store runs RecoverKeyStore
+/// first.
 ///
 ///   KeyStoreUpdate update(workspace);
 ///   update.write(side.keyList, LinesFile(keys));
@@ -43,8 +45,9 @@ class KeyStoreUpdate {
  public:
   explicit KeyStoreUpdate(const Workspace& workspace);
 
-  // write and remove take only files directly in CHIAVI (the journal excepted) or in USATE;
-  // any other path is a mistake of the caller and throws std::invalid_argument.
+  // write and remove take only files directly in CHIAVI (the journal excepted), in USATE or
+  // in ARCHIVIO, and INFO.txt; any other path is a mistake of the caller and throws
+  // std::invalid_argument.
 
   /// Replaces `file` (or creates it) with `bytes`.
   void write(const std::filesystem::path& file, std::string bytes);
@@ -55,6 +58,11 @@ class KeyStoreUpdate {
   /// Creates USATE when it is missing; otherwise deletes every file in it, as it stands now.
   /// Throws FileError when USATE cannot be listed (or is no folder).
   void emptyUsedKeys();
+
+  /// Throws FileError, changing nothing, when commit would refuse the update before writing
+  /// its journal: an update already pending, a file where a folder belongs, a missing
+  /// folder, an update too large for the journal. Lets a caller check before its own writes.
+  void check() const;
 
   /// Makes the changes, in the order they were given.
   ///
@@ -70,6 +78,7 @@ class KeyStoreUpdate {
 
  private:
   void add(JournalRecord::Kind kind, const std::filesystem::path& file, std::string bytes);
+  [[nodiscard]] std::uintmax_t journalBytes() const;
 
   Workspace workspace_;
   std::vector<JournalRecord> records_;
@@ -109,8 +118,8 @@ std::string EncodeJournal(const std::vector<JournalRecord>& records);
 std::optional<std::vector<JournalRecord>> DecodeJournal(std::string_view bytes);
 
 /// Where a record may act: the absolute path of a file directly in CHIAVI (not the journal,
-/// not USATE) or in CHIAVI/USATE for writes and deletes, USATE itself for MakeFolder;
-/// nothing for every other path.
+/// not USATE), in CHIAVI/USATE or in ARCHIVIO, or of INFO.txt, for writes and deletes;
+/// USATE itself for MakeFolder; nothing for every other path.
 std::optional<std::filesystem::path> JournalTarget(const Workspace& workspace,
                                                    const JournalRecord& record);
 

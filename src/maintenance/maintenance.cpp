@@ -1,8 +1,6 @@
 #include "maintenance/maintenance.h"
 
-#include <algorithm>
-#include <cctype>
-#include <stdexcept>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -10,6 +8,7 @@
 #include "folder/working_folder.h"
 #include "keys/store_files.h"
 #include "keys/store_update.h"
+#include "maintenance/folder_store.h"
 #include "maintenance/maintenance_texts.h"
 
 namespace tobrel {
@@ -22,29 +21,36 @@ Message error(std::string text) {
   return {Icon::Critical, Buttons::Ok, std::string(texts::kErrorTitle), std::move(text)};
 }
 
-Message copyFailed(std::string_view what, const FileError& failure, std::string_view copiedBefore) {
+Message copyFailed(std::string_view what, const FileError& failure, std::string_view after) {
   return error(std::string(what) + "\n\n" + std::string(texts::kInfoUnusable) + failure.action() +
-               ":\n\n" + failure.path().string() + "\n\n" + std::string(copiedBefore));
+               ":\n\n" + failure.path().string() + "\n\n" + std::string(after));
 }
 
-/// The regular files directly in `folder`; none when it does not exist.
-std::vector<fs::path> regularFilesIn(const fs::path& folder) {
-  std::vector<fs::path> found;
-  std::error_code error;
-  for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
-    std::error_code kind;
-    if (it->is_regular_file(kind)) {
-      found.push_back(it->path());
-    }
+Message storeRefused(std::string_view what, const FolderStoreProblem& problem,
+                     std::string_view unchanged) {
+  return error(std::string(what) + "\n\n" + std::string(texts::kReason) + problem.what() + ".\n\n" +
+               std::string(unchanged));
+}
+
+/// True for an entry of `root`'s tree that is one of `store`'s files.
+bool inStore(const FolderStore& store, const fs::path& root, const fs::path& entry) {
+  return store.contains(entry.lexically_relative(root).generic_string());
+}
+
+/// Asks whether to go on when `incoming` would bring back keys already used; true when
+/// nothing would come back or the user answered Yes.
+bool acceptRollback(Dialogs& dialogs, const FolderStore& current, const FolderStore& incoming) {
+  const std::vector<std::string> rollbacks = StoreRollbacks(current, incoming);
+  if (rollbacks.empty()) {
+    return true;
   }
-  return found;
-}
-
-bool sameNameIgnoringCase(std::string_view a, std::string_view b) {
-  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-    return std::tolower(static_cast<unsigned char>(x)) ==
-           std::tolower(static_cast<unsigned char>(y));
-  });
+  std::string text = std::string(texts::kRollbackIntro) + "\n\n";
+  for (const std::string& rollback : rollbacks) {
+    text += "- " + rollback + "\n";
+  }
+  text += "\n" + std::string(texts::kRollbackWarning);
+  return dialogs.messageBox({Icon::Exclamation, Buttons::YesNoDefaultNo,
+                             std::string(texts::kQuestionTitle), text}) == Answer::Yes;
 }
 
 CodeLabel missingCode() {
@@ -69,8 +75,27 @@ Outcome SaveWorkingFolder(const Workspace& workspace, Dialogs& dialogs, Files& f
   if (answer == Answer::No) {
     return Outcome::Cancelled;
   }
+  // An update of the store still pending would otherwise be saved half made.
+  if (!RecoverKeyStoreBeforeUse(workspace, dialogs, files)) {
+    return Outcome::Failed;
+  }
+  FolderStore store;
   try {
-    copyFolder(files, workspace.lavoro(), chosen);
+    store = ReadFolderStore(workspace.lavoro(), false);
+  } catch (const FolderStoreProblem& problem) {
+    dialogs.messageBox(storeRefused(texts::kSaveFailed, problem, texts::kSaveDestinationUnchanged));
+    return Outcome::Failed;
+  } catch (const FileError& failure) {
+    dialogs.messageBox(copyFailed(texts::kSaveFailed, failure, texts::kSaveDestinationUnchanged));
+    return Outcome::Failed;
+  }
+  try {
+    // Everything but the store is copied file by file; the store files follow as one change,
+    // so that the destination never holds key files of two different saves.
+    copyFolder(files, workspace.lavoro(), chosen, [&](const fs::path& entry) {
+      return NeverCopied(entry) || inStore(store, workspace.lavoro(), entry);
+    });
+    SaveFolderStore(files, store, copyTarget(workspace.lavoro(), chosen));
   } catch (const FileError& failure) {
     dialogs.messageBox(copyFailed(texts::kSaveFailed, failure, texts::kSavedBefore));
     return Outcome::Failed;
@@ -100,38 +125,50 @@ Outcome ReplaceWorkingFolder(const Workspace& workspace, Dialogs& dialogs, Files
   if (!RecoverKeyStoreBeforeUse(workspace, dialogs, files)) {
     return Outcome::Failed;
   }
-  std::string code;
+  // Every check comes before the first change: the folder is read whole and must agree.
+  FolderStore current;
+  FolderStore incoming;
   try {
-    // The chosen folder's contents land directly in LAVORO, whatever its own name. Its key
-    // store files come in as one key store update, so that no interruption can leave a
-    // counter from one folder beside a key list from the other.
-    const fs::path sourceKeys = chosen / "CHIAVI";
-    KeyStoreUpdate store(workspace);
-    std::vector<fs::path> storeFiles;
-    for (const auto& [from, to] : {std::pair{sourceKeys, workspace.chiavi()},
-                                   std::pair{sourceKeys / "USATE", workspace.usate()}}) {
-      for (const fs::path& file : regularFilesIn(from)) {
-        if (sameNameIgnoringCase(file.filename().string(),
-                                 JournalFile(workspace).filename().string())) {
-          storeFiles.push_back(file);  // another folder's unfinished update is not ours
-          continue;
-        }
-        try {
-          store.write(to / file.filename(), ReadStoreFile(file));
-          storeFiles.push_back(file);
-        } catch (const std::invalid_argument&) {
-          // no key store file (a file named like the USATE folder): copied as any other
-        }
-      }
-    }
-    copyFolder(files, chosen, workspace.lavoro(), [&](const fs::path& entry) {
-      return std::find(storeFiles.begin(), storeFiles.end(), entry) != storeFiles.end();
-    });
-    store.commit(files);
+    current = ReadFolderStore(workspace.lavoro(), false);
+    incoming = ReadFolderStore(chosen, true);
+  } catch (const FolderStoreProblem& problem) {
+    dialogs.messageBox(storeRefused(texts::kReplaceFailed, problem, texts::kLavoroUnchanged));
+    return Outcome::Refused;
   } catch (const FileError& failure) {
-    dialogs.messageBox(copyFailed(texts::kReplaceFailed, failure, texts::kReplacedBefore));
+    dialogs.messageBox(copyFailed(texts::kReplaceFailed, failure, texts::kLavoroUnchanged));
     return Outcome::Failed;
   }
+  if (const std::optional<std::string> why = StoreDisagreement(incoming)) {
+    dialogs.messageBox(error(std::string(texts::kBackupDisagrees) + "\n\n" + *why + ".\n\n" +
+                             std::string(texts::kLavoroUnchanged)));
+    return Outcome::Refused;
+  }
+  if (!acceptRollback(dialogs, current, incoming)) {
+    return Outcome::Cancelled;
+  }
+  try {
+    // The archive texts, INFO.txt and the key store come in as one key store update, so that
+    // no interruption can leave a position of one folder beside an archive text or a key
+    // list of the other. The rest of the chosen folder (messages) is copied first.
+    KeyStoreUpdate update(workspace);
+    if (DecryptionListChanges(current, incoming)) {
+      update.emptyUsedKeys();  // the used keys kept now belong to another list
+    }
+    for (const auto& [relative, bytes] : incoming) {
+      update.write(workspace.lavoro() / relative, bytes);
+    }
+    update.check();
+    copyFolder(files, chosen, workspace.lavoro(), [&](const fs::path& entry) {
+      return NeverCopied(entry) || inStore(incoming, chosen, entry);
+    });
+    update.commit(files);
+  } catch (const FileError& failure) {
+    dialogs.messageBox(copyFailed(
+        texts::kReplaceFailed, failure,
+        PathExists(JournalFile(workspace)) ? texts::kReplacePending : texts::kReplacedBefore));
+    return Outcome::Failed;
+  }
+  std::string code;
   try {
     code = ReadFolderCode(workspace);
   } catch (const FileError& failure) {

@@ -45,9 +45,32 @@ inline constexpr std::string_view kSaveFailed =
 inline constexpr std::string_view kReplaceFailed =
     "La modifica della cartella \"LAVORO\" non è riuscita.";
 inline constexpr std::string_view kSavedBefore =
-    "I file copiati prima dell'errore sono rimasti nella cartella scelta.";
+    "I file copiati prima dell'errore sono rimasti nella cartella scelta. I file delle chiavi "
+    "che vi si trovano restano coerenti tra loro: sono quelli del salvataggio precedente "
+    "finché questo non è completo.";
 inline constexpr std::string_view kReplacedBefore =
-    "I file copiati prima dell'errore sono rimasti nella cartella LAVORO.";
+    "I file copiati prima dell'errore sono rimasti nella cartella LAVORO. I file delle chiavi, "
+    "i testi archivio e INFO.txt non sono stati modificati.";
+inline constexpr std::string_view kReplacePending =
+    "La sostituzione dei file delle chiavi, dei testi archivio e di INFO.txt è già decisa e "
+    "sarà completata alla prossima operazione.";
+inline constexpr std::string_view kSaveDestinationUnchanged =
+    "La cartella scelta non è stata modificata.";
+inline constexpr std::string_view kLavoroUnchanged = "La cartella LAVORO non è stata modificata.";
+// The failure, two line breaks, kReason and the reason, a full stop, two line breaks, what
+// was left unchanged.
+inline constexpr std::string_view kReason = "Motivo: ";
+// kBackupDisagrees, two line breaks, the reason, a full stop, two line breaks,
+// kLavoroUnchanged.
+inline constexpr std::string_view kBackupDisagrees =
+    "La cartella scelta non contiene una copia completa e coerente della cartella LAVORO:";
+// kRollbackIntro, two line breaks, one line per direction ("- " and what goes back), a line
+// break, kRollbackWarning. Asked with No as the default.
+inline constexpr std::string_view kRollbackIntro =
+    "La cartella scelta riporta indietro le chiavi della cartella LAVORO:";
+inline constexpr std::string_view kRollbackWarning =
+    "Se continui, chiavi già usate verrebbero usate di nuovo, e chi intercetta due messaggi "
+    "cifrati con la stessa chiave può leggerli senza conoscerla.\n\nVuoi continuare lo stesso?";
 inline constexpr std::string_view kInfoUnusable = "Non è stato possibile ";
 
 }  // namespace tobrel::maintenance_texts

@@ -239,19 +239,24 @@ TEST(KeyStoreUpdate, ACommitThatCannotCompleteIsRefusedBeforeAnythingChanges) {
   EXPECT_EQ(scene.now(), before);
 }
 
-TEST(KeyStoreUpdate, OnlyFilesOfChiaviAndUsateCanBeChanged) {
+TEST(KeyStoreUpdate, OnlyStoreFilesArchiveTextsAndInfoCanBeChanged) {
   TempFolder app;
   const Workspace ws{app.path()};
   KeyStoreUpdate update(ws);
-  EXPECT_THROW(update.write(ws.archivio() / "ArchCifra.txt", "x"), std::invalid_argument);
-  EXPECT_THROW(update.write(ws.infoFile(), "x"), std::invalid_argument);
+  EXPECT_THROW(update.write(ws.messaggi() / "a©1cfr.txt", "x"), std::invalid_argument);
+  EXPECT_THROW(update.write(ws.lavoro() / "altro.txt", "x"), std::invalid_argument);
+  EXPECT_THROW(update.write(ws.archivio() / "sub" / "ArchCifra.txt", "x"), std::invalid_argument);
   EXPECT_THROW(update.write(JournalFile(ws), "x"), std::invalid_argument);
   EXPECT_THROW(update.remove(ws.chiavi() / "USATE" / "a" / "b.txt"), std::invalid_argument);
   update.write(ws.chiavi() / "CIFRATORE.txt", "x");
   update.remove(UsedKeyFile(ws, 12));
+  update.write(ws.archivio() / "ArchCifra.txt", "y");
+  update.write(ws.infoFile(), "z");
   EXPECT_EQ(update.records(), (std::vector<JournalRecord>{
                                   {Kind::Write, "CHIAVI/CIFRATORE.txt", "x"},
                                   {Kind::Remove, "CHIAVI/USATE/12.txt", ""},
+                                  {Kind::Write, "ARCHIVIO/ArchCifra.txt", "y"},
+                                  {Kind::Write, "INFO.txt", "z"},
                               }));
 }
 
@@ -292,14 +297,19 @@ TEST(RecoverKeyStore, EveryTruncatedOrAlteredJournalIsDiscardedUnapplied) {
 TEST(RecoverKeyStore, AJournalNamingAnyFileOutsideChiaviIsDiscardedWhole) {
   const std::vector<JournalRecord> hostile = {
       {Kind::Write, "../INFO.txt", "x"},
-      {Kind::Write, "INFO.txt", "x"},
-      {Kind::Remove, "INFO.txt", ""},
+      {Kind::Write, "info.TXT", "x"},
+      {Kind::Write, "INFO.txt/x", "x"},
+      {Kind::MakeFolder, "INFO.txt", ""},
       {Kind::Write, "CHIAVI/../INFO.txt", "x"},
       {Kind::Write, "CHIAVI/../../fuori.txt", "x"},
       {Kind::Write, "CHIAVI/USATE/../../INFO.txt", "x"},
       {Kind::Write, "CHIAVI/USATE/sub/1.txt", "x"},
       {Kind::Write, "/tmp/tobrel-fuori.txt", "x"},
-      {Kind::Write, "ARCHIVIO/ArchCifra.txt", "x"},
+      {Kind::Write, "ARCHIVIO/../INFO.txt", "x"},
+      {Kind::Write, "ARCHIVIO/sub/ArchCifra.txt", "x"},
+      {Kind::Write, "ARCHIVIO/", "x"},
+      {Kind::Write, "archivio/ArchCifra.txt", "x"},
+      {Kind::Write, "MESSAGGI/a©1cfr.txt", "x"},
       {Kind::Write, "CHIAVI/Provv.txt", "x"},
       {Kind::Write, "CHIAVI/provv.TXT", "x"},
       {Kind::Write, "CHIAVI/Provv.txt. ", "x"},
@@ -334,6 +344,20 @@ TEST(RecoverKeyStore, AJournalNamingAnyFileOutsideChiaviIsDiscardedWhole) {
     EXPECT_EQ(snapshot(app.path()), before);
   }
   EXPECT_FALSE(PathExists("/tmp/tobrel-fuori.txt"));
+}
+
+TEST(RecoverKeyStore, AJournalMayChangeTheArchiveTextsAndInfoBesideTheKeys) {
+  TempFolder app;
+  const Workspace ws{app.path()};
+  makeStoreInUse(ws);
+  RealFiles files;
+  writeBytes(JournalFile(ws), EncodeJournal({{Kind::Write, "ARCHIVIO/ArchCifra.txt", "nuovo"},
+                                             {Kind::Write, "INFO.txt", "NUOVO\r\n"},
+                                             {Kind::Write, "CHIAVI/Primi.txt", " 510 \r\n"}}));
+  EXPECT_EQ(RecoverKeyStore(ws, files), Recovery::Completed);
+  EXPECT_EQ(readBytes(ws.archivio() / "ArchCifra.txt"), "nuovo");
+  EXPECT_EQ(readBytes(ws.infoFile()), "NUOVO\r\n");
+  EXPECT_EQ(readBytes(ws.chiavi() / "Primi.txt"), " 510 \r\n");
 }
 
 TEST(RecoverKeyStore, AJournalNamingTheLongestFileNamesIsApplied) {

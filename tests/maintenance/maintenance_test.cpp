@@ -2,7 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "folder/working_folder.h"
+#include "keys/list_build.h"
+#include "keys/store_files.h"
+#include "keys/store_update.h"
+#include "maintenance/folder_store.h"
 #include "support/failing_files.h"
 #include "support/scripted_dialogs.h"
 #include "support/temp_folder.h"
@@ -33,12 +40,33 @@ class Maintenance : public ::testing::Test {
     ASSERT_TRUE(CompleteWorkingFolder(ws, quiet, real, state));
   }
 
-  /// A folder saved from another working folder whose code is `code`.
+  /// A folder saved from another working folder whose code is `code`, seven messages on.
   fs::path savedFolder(const std::string& name, const std::string& code) {
     const fs::path folder = elsewhere.path() / name;
+    copyFolder(files, ws.lavoro(), folder);
     writeBytes(folder / "INFO.txt", code + "\r\n");
     writeBytes(folder / "CHIAVI" / "CodiceCfr.txt", " 7 \r\n");
+    const fs::path keyList = folder / "CHIAVI" / "CIFRATORE.txt";
+    if (HasKeyOnTop(keyList)) {
+      const auto sent = static_cast<size_t>(*ReadNumberFile(ws.chiavi() / "CodiceCfr.txt").value);
+      writeBytes(keyList, LinesFile(KeyListAfterTaking(ReadKeyList(keyList), 7 - sent)));
+    }
     return folder;
+  }
+
+  /// Puts keys in use into LAVORO: archive texts, positions 505 and 0, 4 keys sent and 2
+  /// received with their used keys.
+  void useKeys() {
+    const std::vector<std::string> keys = SplitLines(DrawKeyList(5.0));
+    writeBytes(ws.archivio() / "ArchCifra.txt", std::string(2000, 'a'));
+    writeBytes(ws.archivio() / "ArchDecifra.txt", std::string(1200, 'b'));
+    writeBytes(ws.chiavi() / "Primi.txt", NumberLine(505));
+    writeBytes(ws.chiavi() / "CodiceCfr.txt", NumberLine(4));
+    writeBytes(ws.chiavi() / "CodiceDcf.txt", NumberLine(2));
+    writeBytes(ws.chiavi() / "CIFRATORE.txt", LinesFile(KeyListAfterTaking(keys, 4)));
+    writeBytes(ws.chiavi() / "Decifratore.txt", LinesFile(KeyListAfterTaking(keys, 2)));
+    writeBytes(ws.usate() / "1.txt", keys[0] + "\r\n");
+    writeBytes(ws.usate() / "2.txt", keys[1] + "\r\n");
   }
 
   Outcome replaceFrom(const fs::path& folder) {
@@ -197,6 +225,7 @@ TEST_F(Maintenance, ReplaceNeverImportsAJournalAndReportsAFileWhereAFolderBelong
   EXPECT_FALSE(fs::exists(ws.chiavi() / "PROVV.TXT"));
   EXPECT_EQ(readBytes(ws.chiavi() / "CodiceCfr.txt"), " 7 \r\n");
 
+  fs::remove_all(folder / "CHIAVI" / "USATE");
   writeBytes(folder / "CHIAVI" / "USATE", "a file named like the folder");
   EXPECT_EQ(replaceFrom(folder), Outcome::Failed);
   EXPECT_EQ(dialogs.messages().back().text.rfind("La modifica della cartella \"LAVORO\"", 0), 0U);
@@ -209,6 +238,129 @@ TEST_F(Maintenance, ReplaceFromAFolderWithoutInfoKeepsTheOldOne) {
   EXPECT_EQ(replaceFrom(folder), Outcome::Done);
   EXPECT_EQ(dialogs.lastCodeLabel().caption, "Codice invariato: ROSSI01");
   EXPECT_EQ(readBytes(ws.messaggi() / "a©1cfr.txt"), "1\r\n7\r\n");
+}
+
+TEST_F(Maintenance, SaveLeavesTheStoreOfTheWorkingFolderAndNoJournal) {
+  useKeys();
+  const fs::path target = elsewhere.path() / "copia";
+  writeBytes(target / "CHIAVI" / "USATE" / "9.txt", "a used key of an older list");
+  writeBytes(target / "MESSAGGI" / "vecchio©1cfr.txt", "1\r\n5\r\n");
+  dialogs.chosenFolders = {target};
+  dialogs.answers = {Answer::Yes};
+
+  EXPECT_EQ(SaveWorkingFolder(ws, dialogs, files, state), Outcome::Done);
+
+  EXPECT_EQ(ReadFolderStore(target, false), ReadFolderStore(ws.lavoro(), false));
+  EXPECT_FALSE(fs::exists(target / "CHIAVI" / "USATE" / "9.txt"));
+  EXPECT_EQ(readBytes(target / "MESSAGGI" / "vecchio©1cfr.txt"), "1\r\n5\r\n");
+  EXPECT_FALSE(fs::exists(target / std::string(kSaveJournalName)));
+}
+
+TEST_F(Maintenance, ReplaceRefusesAFolderWhoseKeyFilesDisagreeBeforeAnyChange) {
+  useKeys();
+  const fs::path folder = savedFolder("half", "BIANCHI2");
+  writeBytes(folder / "CHIAVI" / "CodiceCfr.txt", NumberLine(9));
+  fs::remove(folder / "CHIAVI" / "CIFRATORE.txt");
+  writeBytes(folder / "MESSAGGI" / "nuovo©9cfr.txt", "1\r\n5\r\n");
+  const std::string before = snapshot(app.path());
+
+  EXPECT_EQ(replaceFrom(folder), Outcome::Refused);
+
+  EXPECT_EQ(dialogs.messages().back(),
+            (Message{Icon::Critical, Buttons::Ok, "Errore",
+                     "La cartella scelta non contiene una copia completa e coerente della "
+                     "cartella LAVORO:\n\nc'è il file CodiceCfr.txt ma manca il file "
+                     "CIFRATORE.txt.\n\nLa cartella LAVORO non è stata modificata."}));
+  EXPECT_EQ(snapshot(app.path()), before);
+  EXPECT_TRUE(state.lastImportedCode.empty());
+}
+
+TEST_F(Maintenance, ReplaceRefusesAnOversizedFolderBeforeAnyChange) {
+  const fs::path folder = savedFolder("large", "BIANCHI2");
+  writeBytes(folder / "MESSAGGI" / "nuovo©9cfr.txt", "1\r\n5\r\n");
+  const fs::path archive = folder / "ARCHIVIO" / "ArchDecifra.txt";
+  fs::resize_file(archive, kMaxStoreFileBytes + 1);
+  const std::string before = snapshot(app.path());
+
+  EXPECT_EQ(replaceFrom(folder), Outcome::Refused);
+
+  EXPECT_EQ(dialogs.messages().back().text,
+            "La modifica della cartella \"LAVORO\" non è riuscita.\n\nMotivo: il file " +
+                archive.string() +
+                " è più grande di 16 MB.\n\nLa cartella LAVORO non è stata modificata.");
+  EXPECT_EQ(snapshot(app.path()), before);
+}
+
+TEST_F(Maintenance, ReplaceAsksBeforeBringingBackUsedKeysWithNoAsDefault) {
+  useKeys();
+  const fs::path older = savedFolder("older", "ROSSI01");
+  writeBytes(older / "CHIAVI" / "CodiceCfr.txt", NumberLine(1));
+  writeBytes(older / "CHIAVI" / "CIFRATORE.txt",
+             LinesFile(KeyListAfterTaking(SplitLines(DrawKeyList(5.0)), 1)));
+  const Message warning{
+      Icon::Exclamation, Buttons::YesNoDefaultNo, "ATTENZIONE",
+      "La cartella scelta riporta indietro le chiavi della cartella LAVORO:\n\n- cifratura: "
+      "stessa lista di chiavi, ma il contatore CodiceCfr.txt torna da 4 a 1\n\nSe continui, "
+      "chiavi già usate verrebbero usate di nuovo, e chi intercetta due messaggi cifrati con la "
+      "stessa chiave può leggerli senza conoscerla.\n\nVuoi continuare lo stesso?"};
+  const std::string before = snapshot(app.path());
+
+  EXPECT_EQ(replaceFrom(older), Outcome::Cancelled);  // unscripted: No
+  EXPECT_EQ(dialogs.messages(), (std::vector<Message>{kReplaceQuestion, warning}));
+  EXPECT_EQ(snapshot(app.path()), before);
+  EXPECT_TRUE(state.lastImportedCode.empty());
+
+  dialogs.events.clear();
+  dialogs.answers = {Answer::Yes};
+  EXPECT_EQ(replaceFrom(older), Outcome::Done);
+  EXPECT_EQ(dialogs.messages(), (std::vector<Message>{kReplaceQuestion, warning}));
+  EXPECT_EQ(readBytes(ws.chiavi() / "CodiceCfr.txt"), NumberLine(1));
+}
+
+TEST_F(Maintenance, ReplaceWithANewDecryptionListDropsTheUsedKeysOfTheOldOne) {
+  useKeys();
+  const fs::path folder = savedFolder("nuova", "ROSSI01");
+  writeBytes(folder / "ARCHIVIO" / "ArchDecifra.txt", std::string(1500, 'n'));
+  writeBytes(folder / "CHIAVI" / "CodiceDcf.txt", NumberLine(1));
+  writeBytes(folder / "CHIAVI" / "Decifratore.txt",
+             LinesFile(KeyListAfterTaking(SplitLines(DrawKeyList(8.0)), 1)));
+  fs::remove_all(folder / "CHIAVI" / "USATE");
+  writeBytes(folder / "CHIAVI" / "USATE" / "1.txt", "the key of the new list\r\n");
+
+  EXPECT_EQ(replaceFrom(folder), Outcome::Done);
+
+  EXPECT_EQ(dialogs.messages(), std::vector<Message>{kReplaceQuestion});  // no rollback
+  EXPECT_EQ(ReadFolderStore(ws.lavoro(), false), ReadFolderStore(folder, false));
+  EXPECT_FALSE(fs::exists(ws.usate() / "2.txt"));
+}
+
+TEST_F(Maintenance, AnInterruptedSaveReadsAsItsJournalAndADamagedOneIsRefused) {
+  useKeys();
+  const fs::path folder = savedFolder("interrotta", "ROSSI01");
+  // A save stopped after its journal and one of its files: the journal holds the new store.
+  FolderStore newer = ReadFolderStore(folder, false);
+  newer["CHIAVI/CodiceCfr.txt"] = NumberLine(9);
+  newer["CHIAVI/CIFRATORE.txt"] = LinesFile(KeyListAfterTaking(SplitLines(DrawKeyList(5.0)), 9));
+  std::vector<JournalRecord> records;
+  for (const auto& [path, bytes] : newer) {
+    records.push_back({JournalRecord::Kind::Write, path, bytes});
+  }
+  const fs::path journal = folder / std::string(kSaveJournalName);
+  writeBytes(journal, EncodeJournal(records));
+  writeBytes(folder / "CHIAVI" / "CodiceCfr.txt", NumberLine(9));  // CIFRATORE.txt still old
+
+  EXPECT_EQ(replaceFrom(folder), Outcome::Done);
+  EXPECT_EQ(ReadFolderStore(ws.lavoro(), false), newer);
+  EXPECT_FALSE(fs::exists(ws.lavoro() / std::string(kSaveJournalName)));
+
+  writeBytes(journal, EncodeJournal(records).substr(0, 100));
+  const std::string before = snapshot(app.path());
+  EXPECT_EQ(replaceFrom(folder), Outcome::Refused);
+  EXPECT_NE(dialogs.messages().back().text.find(
+                "Motivo: un salvataggio in questa cartella è stato interrotto e il suo file "
+                "SalvaProvv.txt è danneggiato."),
+            std::string::npos);
+  EXPECT_EQ(snapshot(app.path()), before);
 }
 
 TEST_F(Maintenance, VerifyReadsTheCodeAgain) {
