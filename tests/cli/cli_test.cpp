@@ -70,6 +70,34 @@ TEST(Cli, SaveAndReplaceAnswerQuestionsFromFlagsOrNo) {
   EXPECT_EQ(readBytes(Workspace{app.path()}.infoFile()), "ALTRO\r\n");
 }
 
+TEST(Cli, BringingBackUsedKeysNeedsTheYesFlag) {
+  TempFolder app;
+  TempFolder backup;
+  cli(app, {"verifica"});
+  const Workspace ws{app.path()};
+  ASSERT_EQ(cli(app, {"--si", "salva", backup.path().string()}).status, 0);
+  writeBytes(ws.chiavi() / "CodiceCfr.txt", " 4 \r\n");  // four messages sent since
+
+  for (const char* answer : {"--no", ""}) {
+    std::vector<std::string> args = {"cambia", backup.path().string()};
+    if (*answer != '\0') {
+      args.insert(args.begin(), answer);
+    }
+    EXPECT_EQ(cli(app, args).status, 3) << answer;
+    EXPECT_EQ(readBytes(ws.chiavi() / "CodiceCfr.txt"), " 4 \r\n");
+  }
+
+  const CliRun forced = cli(app, {"--si", "cambia", backup.path().string()});
+  EXPECT_EQ(forced.status, 0);
+  EXPECT_NE(forced.out.find("[ATTENZIONE]\nLa cartella scelta riporta indietro le chiavi della "
+                            "cartella LAVORO:\n\n- cifratura: stessa lista di chiavi, ma il "
+                            "contatore CodiceCfr.txt torna da 4 a 0\n\nSe continui, chiavi già "
+                            "usate verrebbero usate di nuovo"),
+            std::string::npos)
+      << forced.out;
+  EXPECT_EQ(readBytes(ws.chiavi() / "CodiceCfr.txt"), "0\r\n");
+}
+
 TEST(Cli, RefusalsAndUsageErrorsHaveTheirOwnStatus) {
   TempFolder app;
   cli(app, {"verifica"});
