@@ -146,11 +146,11 @@ Outcome ReplaceWorkingFolder(const Workspace& workspace, Dialogs& dialogs, Files
   if (!acceptRollback(dialogs, current, incoming)) {
     return Outcome::Cancelled;
   }
+  // The archive texts, INFO.txt and the key store come in as one key store update, so that
+  // no interruption can leave a position of one folder beside an archive text or a key list
+  // of the other. The rest of the chosen folder (messages) is copied first.
+  KeyStoreUpdate update(workspace);
   try {
-    // The archive texts, INFO.txt and the key store come in as one key store update, so that
-    // no interruption can leave a position of one folder beside an archive text or a key
-    // list of the other. The rest of the chosen folder (messages) is copied first.
-    KeyStoreUpdate update(workspace);
     if (DecryptionListChanges(current, incoming)) {
       update.emptyUsedKeys();  // the used keys kept now belong to another list
     }
@@ -158,6 +158,11 @@ Outcome ReplaceWorkingFolder(const Workspace& workspace, Dialogs& dialogs, Files
       update.write(workspace.lavoro() / relative, bytes);
     }
     update.check();
+  } catch (const FileError& failure) {
+    dialogs.messageBox(copyFailed(texts::kReplaceFailed, failure, texts::kLavoroUnchanged));
+    return Outcome::Failed;
+  }
+  try {
     copyFolder(files, chosen, workspace.lavoro(), [&](const fs::path& entry) {
       return NeverCopied(entry) || inStore(incoming, chosen, entry);
     });
