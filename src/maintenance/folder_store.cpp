@@ -142,7 +142,7 @@ void applySave(Files& files, const std::vector<JournalRecord>& records, const fs
 bool NeverCopied(const fs::path& file) {
   const std::string name = file.filename().string();
   return sameNameIgnoringCase(name, "Provv.txt") || name == kSaveJournalName ||
-         name == kLockFileName;
+         name == kLockFileName || IsTemporaryFileName(name);
 }
 
 FolderStore ReadFolderStore(const fs::path& root, bool honourSaveJournal) {

@@ -36,7 +36,8 @@ inline constexpr std::string_view kSaveJournalName = "SalvaProvv.txt";
 inline constexpr std::string_view kLockFileName = "TOBREL.lock";
 
 /// The one rule for what folder copies leave out, wherever the file lies: a key store
-/// journal (of any case), the save journal and the lock file.
+/// journal (of any case), the save journal, the lock file and the temporary file of a
+/// whole-file write cut short.
 bool NeverCopied(const std::filesystem::path& file);
 
 /// The store of the folder `root`. With `honourSaveJournal`, a save journal found there

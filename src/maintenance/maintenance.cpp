@@ -89,13 +89,16 @@ Outcome SaveWorkingFolder(const Workspace& workspace, Dialogs& dialogs, Files& f
     dialogs.messageBox(copyFailed(texts::kSaveFailed, failure, texts::kSaveDestinationUnchanged));
     return Outcome::Failed;
   }
+  const fs::path destination = copyTarget(workspace.lavoro(), chosen);
+  // A save cut short while writing a file leaves its temporary file; this one clears it.
+  RemoveLeftoverTemporaryFiles(files, destination);
   try {
     // Everything but the store is copied file by file; the store files follow as one change,
     // so that the destination never holds key files of two different saves.
     copyFolder(files, workspace.lavoro(), chosen, [&](const fs::path& entry) {
       return NeverCopied(entry) || inStore(store, workspace.lavoro(), entry);
     });
-    SaveFolderStore(files, store, copyTarget(workspace.lavoro(), chosen));
+    SaveFolderStore(files, store, destination);
   } catch (const FileError& failure) {
     dialogs.messageBox(copyFailed(texts::kSaveFailed, failure, texts::kSavedBefore));
     return Outcome::Failed;

@@ -257,17 +257,19 @@ void copyFolder(Files& files, const fs::path& source, const fs::path& destinatio
   copyInto(files, source, copyTarget(source, destination), skip);
 }
 
+bool IsTemporaryFileName(std::string_view name) {
+  const size_t mark = name.rfind(kTemporaryMark);
+  return name.starts_with('.') && mark != std::string_view::npos &&
+         name.size() == mark + kTemporaryMark.size() + kTemporaryRandom;
+}
+
 void RemoveLeftoverTemporaryFiles(Files& files, const fs::path& folder) {
   std::error_code error;
   std::vector<fs::path> leftovers;
   for (fs::recursive_directory_iterator it(folder, error), end; !error && it != end;
        it.increment(error)) {
-    const std::string name = it->path().filename().string();
-    const size_t mark = name.rfind(kTemporaryMark);
     std::error_code kind;
-    if (name.front() == '.' && mark != std::string::npos &&
-        name.size() == mark + kTemporaryMark.size() + kTemporaryRandom &&
-        it->is_regular_file(kind)) {
+    if (IsTemporaryFileName(it->path().filename().string()) && it->is_regular_file(kind)) {
       leftovers.push_back(it->path());
     }
   }

@@ -86,6 +86,9 @@ fs::path copyTarget(const fs::path& source, const fs::path& destination);
 void copyFolder(Files& files, const fs::path& source, const fs::path& destination,
                 const std::function<bool(const fs::path&)>& skip = {});
 
+/// True for the name of a temporary file of a whole-file write; nothing else is named so.
+bool IsTemporaryFileName(std::string_view name);
+
 /// Deletes, anywhere under `folder`, the temporary files that whole-file writes cut short by
 /// an interruption left behind; what cannot be deleted stays. Never fails.
 void RemoveLeftoverTemporaryFiles(Files& files, const fs::path& folder);

@@ -145,7 +145,8 @@ TEST(StoreRollbacks, OnlyTheSameTextWithAnEarlierPlaceOrALowerCounterGoesBack) {
 }
 
 TEST(NeverCopied, JournalsAndTheLockStayWhereTheyAre) {
-  for (const char* name : {"Provv.txt", "PROVV.TXT", "SalvaProvv.txt", "TOBREL.lock"}) {
+  for (const char* name : {"Provv.txt", "PROVV.TXT", "SalvaProvv.txt", "TOBREL.lock",
+                           ".CodiceCfr.txt.tobrel-tmp-a1B2c3"}) {
     EXPECT_TRUE(NeverCopied(fs::path("CHIAVI") / name)) << name;
   }
   for (const char* name : {"CIFRATORE.txt", "Provv.txt.bak", "INFO.txt"}) {

@@ -245,6 +245,8 @@ TEST_F(Maintenance, SaveLeavesTheStoreOfTheWorkingFolderAndNoJournal) {
   const fs::path target = elsewhere.path() / "copia";
   writeBytes(target / "CHIAVI" / "USATE" / "9.txt", "a used key of an older list");
   writeBytes(target / "MESSAGGI" / "vecchio©1cfr.txt", "1\r\n5\r\n");
+  const fs::path cutShort = target / "CHIAVI" / ".CIFRATORE.txt.tobrel-tmp-a1B2c3";
+  writeBytes(cutShort, "half a key list");
   dialogs.chosenFolders = {target};
   dialogs.answers = {Answer::Yes};
 
@@ -254,6 +256,7 @@ TEST_F(Maintenance, SaveLeavesTheStoreOfTheWorkingFolderAndNoJournal) {
   EXPECT_FALSE(fs::exists(target / "CHIAVI" / "USATE" / "9.txt"));
   EXPECT_EQ(readBytes(target / "MESSAGGI" / "vecchio©1cfr.txt"), "1\r\n5\r\n");
   EXPECT_FALSE(fs::exists(target / std::string(kSaveJournalName)));
+  EXPECT_FALSE(fs::exists(cutShort));
 }
 
 TEST_F(Maintenance, ReplaceRefusesAFolderWhoseKeyFilesDisagreeBeforeAnyChange) {
