@@ -13,7 +13,7 @@ packages=(
   libcli11-dev                                   # tobrel-cli arguments
   xvfb xauth                                     # the window without a desktop
   openbox                                        # title bars on the virtual screen
-  xdotool x11-apps netpbm                        # make screenshot: drives it, saves the screen
+  xdotool x11-apps x11-utils netpbm              # make screenshot: drives it, saves the screen
   fp-utils                                       # compiles the help file
   fonts-dejavu-core fonts-dejavu-extra           # fonts for the window (condensed face)
   clang-format                                   # formatting check
