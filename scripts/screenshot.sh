@@ -23,8 +23,8 @@ if [ -n "${TOBREL_SCREENSHOT_APP:-}" ]; then
   app=$TOBREL_SCREENSHOT_APP
   snap() {  # window id, PNG file: the window with the frame the window manager drew round it
     local id=$1 parent
-    while parent=$(xwininfo -children -id "$id" | sed -n 's/^ *Parent window id: \(0x[0-9a-f]*\).*/\1/p') &&
-      [ -n "$parent" ] && ! xwininfo -id "$parent" | grep -q '(the root window)'; do
+    while parent=$(xwininfo -children -id "$id" 2>/dev/null | sed -n 's/^ *Parent window id: \(0x[0-9a-f]*\).*/\1/p') &&
+      [ -n "$parent" ] && ! xwininfo -id "$parent" 2>/dev/null | grep -q '(the root window)'; do
       id=$parent
     done
     xwd -silent -id "$id" | xwdtopnm 2>/dev/null | pnmtopng >"$2"
