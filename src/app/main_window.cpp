@@ -422,6 +422,15 @@ void MainWindow::openHelp() {
   }
   if (help_ == nullptr) {
     help_ = new HelpWindow(this);
+    // Over the middle of the window, as far as the screen lets it.
+    QRect place(QPoint(), help_->size());
+    place.moveCenter(frameGeometry().center());
+    if (const QScreen* screen = this->screen(); screen != nullptr) {
+      const QRect free = screen->availableGeometry();
+      place.moveLeft(std::max(free.left(), std::min(place.left(), free.right() - place.width())));
+      place.moveTop(std::max(free.top(), std::min(place.top(), free.bottom() - place.height())));
+    }
+    help_->move(place.topLeft());
   }
   help_->show();
   help_->raise();
