@@ -24,9 +24,10 @@ test: build
 demo: build
 	./scripts/demo.sh $(BUILD)
 
-# The window under a virtual X display, saved as docs/window.png for the README and the guide.
+# The window and two of its dialogs under a virtual X display with a window manager, saved
+# as docs/window.png (README and guide) and as pictures of the guide in docs/guida.
 screenshot: build
-	./scripts/screenshot.sh $(BUILD) docs/window.png
+	./scripts/screenshot.sh $(BUILD) docs
 
 # A portable folder with tobrel, tobrel-cli, the guide and a desktop launcher.
 PREFIX ?= $(BUILD)/TOBREL

@@ -1,5 +1,5 @@
 # Install: a portable folder. `cmake --install BUILD --prefix DIR` puts the window, tobrel-cli
-# and the guide side by side in DIR itself (no bin/ or share/ below it): the program looks
+# the guide and (with the window) Qt's Italian texts side by side in DIR itself (no bin/ or share/ below it): the program looks
 # for its guide beside the executable and keeps its working folder there, as DIR/LAVORO.
 # On Linux a launcher DIR/tobrel.desktop and its icon DIR/tobrel.png come with them.
 # Installing again into the same DIR replaces the programs and leaves LAVORO alone.
@@ -16,6 +16,10 @@ if(TARGET tobrel)  # the window
 endif()
 install(TARGETS ${tobrel_programs} RUNTIME DESTINATION .)
 install(FILES "${TOBREL_APP_DIR}/Guida TOBREL.chm" DESTINATION .)
+if(TARGET tobrel AND TOBREL_QT_ITALIAN)
+  # Qt's Italian texts beside the window, which loads them from there first.
+  install(FILES "${TOBREL_QT_ITALIAN}" DESTINATION .)
+endif()
 
 if(UNIX AND NOT APPLE)
   install(FILES ${CMAKE_SOURCE_DIR}/packaging/linux/tobrel.png DESTINATION .)

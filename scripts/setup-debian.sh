@@ -6,11 +6,14 @@ set -euo pipefail
 packages=(
   build-essential cmake make pkg-config          # compiler and build
   qt6-base-dev                                   # window, dialogs, timer, GUI tests
+  qt6-translations-l10n                          # Italian texts of Qt's buttons and dialogs
   libsodium-dev                                  # keystream and hashing
   libgtest-dev libgmock-dev                      # tests
   libbenchmark-dev                               # benchmarks
   libcli11-dev                                   # tobrel-cli arguments
   xvfb xauth                                     # the window without a desktop
+  openbox                                        # title bars on the virtual screen
+  xdotool x11-apps x11-utils netpbm              # make screenshot: drives it, saves the screen
   fp-utils                                       # compiles the help file
   fonts-dejavu-core fonts-dejavu-extra           # fonts for the window (condensed face)
   clang-format                                   # formatting check

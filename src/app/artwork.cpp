@@ -1,6 +1,7 @@
 #include "app/artwork.h"
 
 #include <QFont>
+#include <QFontMetrics>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
@@ -75,8 +76,12 @@ QPixmap BannerImage() {
   painter.setFont(digits);
   painter.setPen(QColor(0, 200, 200, 110));
   const QString row = QStringLiteral("4071 9382 6615 0274 5839 1206 7748 3391 0552 8167 2940 ");
-  painter.drawText(QRectF(2, 0, kWidth, 7), Qt::AlignLeft | Qt::AlignVCenter, row);
-  painter.drawText(QRectF(-9, kShown - 7, kWidth + 9, 7), Qt::AlignLeft | Qt::AlignVCenter, row);
+  // Placed by their baselines, so that the tallest digit and the lowest stroke both stay
+  // inside the shown rows: the top row one pixel below the top edge, the bottom row one
+  // pixel above the bottom edge.
+  const QFontMetrics metrics(digits);
+  painter.drawText(QPointF(2, 1 + metrics.ascent()), row);
+  painter.drawText(QPointF(-9, kShown - 1 - metrics.descent()), row);
 
   drawPadlock(painter, QRectF(8, 5, 17, 19), kGold, kNavy);
 

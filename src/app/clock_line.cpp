@@ -45,6 +45,13 @@ QString ClockLine(const QDateTime& now, const QLocale& locale) {
   return kDayNames.at(day) + kGap + StartupClockLine(now, locale);
 }
 
+QLocale ClockLocale(const QLocale& system) {
+  if (system.language() == QLocale::Italian) {
+    return system;
+  }
+  return {QLocale::Italian, QLocale::Italy};
+}
+
 QString CaptionTime(const QTime& time) {
   return time.toString(QStringLiteral("h:m:s"));
 }

@@ -1,16 +1,14 @@
 // tobrel: the window. The working folder LAVORO lies beside the executable.
 
 #include <QApplication>
-#include <QLibraryInfo>
-#include <QLocale>
 #include <QPixmap>
 #include <QScreen>
 #include <QStringList>
 #include <QTimer>
-#include <QTranslator>
 
 #include "app/main_window.h"
 #include "app/qt_dialogs.h"
+#include "app/qt_language.h"
 #include "app/qt_text.h"
 #include "platform/files.h"
 
@@ -30,11 +28,7 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
 
   // The standard buttons and the file dialogs speak the window's language.
-  QTranslator qtTexts;
-  if (qtTexts.load(QLocale(QLocale::Italian, QLocale::Italy), QStringLiteral("qtbase"),
-                   QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
-    QApplication::installTranslator(&qtTexts);
-  }
+  tobrel::InstallItalianQtTexts(app);
   // Where that face is missing, a narrow one keeps the captions inside their controls.
   QFont::insertSubstitutions(
       QStringLiteral("MS Sans Serif"),

@@ -2,15 +2,25 @@
 
 #include <QButtonGroup>
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QDesktopServices>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QGroupBox>
 #include <QHash>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QMimeDatabase>
+#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QShortcut>
+#include <QStyle>
+#include <QStyleFactory>
 #include <QTimer>
 #include <QUrl>
+#include <QWindow>
 #include <algorithm>
 #include <exception>
 #include <string>
@@ -18,6 +28,7 @@
 
 #include "app/artwork.h"
 #include "app/clock_line.h"
+#include "app/help_window.h"
 #include "app/qt_text.h"
 #include "app/window_texts.h"
 #include "folder/working_folder.h"
@@ -79,7 +90,9 @@ constexpr Control kControls[] = {
 
 constexpr int kClientWidth = 4950;
 constexpr int kClientHeight = 6405;
-constexpr int kClockInterval = 500;  // milliseconds
+constexpr int kClockInterval = 500;        // milliseconds
+constexpr int kPlacingTimeout = 2000;      // milliseconds the desktop gets to put the window up
+constexpr int kViewerQueryTimeout = 3000;  // milliseconds
 
 int pixels(int twips) {
   return (twips + 7) / 15;  // to the nearest pixel
@@ -125,11 +138,27 @@ QWidget* makeControl(const Control& control, QWidget* container) {
   return nullptr;
 }
 
+/// The caption as `label` can show it whole: a code too long for the label loses the middle
+/// of its characters to "…", while the words before it ("Codice caricato: ") stay whole.
+QString fittedCaption(const QString& caption, const QLabel& label) {
+  const QFontMetrics metrics(label.font());
+  const int width = label.contentsRect().width() - 2 * label.margin() - 2;
+  if (metrics.horizontalAdvance(caption) <= width) {
+    return caption;
+  }
+  const qsizetype colon = caption.indexOf(QLatin1String(": "));
+  const QString lead = colon < 0 ? QString() : caption.left(colon + 2);
+  return lead + metrics.elidedText(caption.mid(lead.size()), Qt::ElideMiddle,
+                                   width - metrics.horizontalAdvance(lead));
+}
+
 /// Wraps the window's Dialogs: the code line goes to Label3 first, then on to the wrapped
-/// Dialogs; everything else goes straight through.
-class CodeLineDialogs final : public Dialogs {
+/// Dialogs; an operation's early return to idle goes to `returnToIdle`; everything else goes
+/// straight through.
+class WindowDialogs final : public Dialogs {
  public:
-  CodeLineDialogs(Dialogs& inner, QLabel& label) : inner_(inner), label_(label) {}
+  WindowDialogs(Dialogs& inner, QLabel& label, std::function<void()> returnToIdle)
+      : inner_(inner), label_(label), returnToIdle_(std::move(returnToIdle)) {}
 
   Answer messageBox(const Message& message) override { return inner_.messageBox(message); }
   std::filesystem::path openFile(const FileOpenRequest& request) override {
@@ -139,14 +168,23 @@ class CodeLineDialogs final : public Dialogs {
     return inner_.browseForFolder(title);
   }
   void showCodeLabel(const CodeLabel& label) override {
-    label_.setText(qtText(label.caption));
-    label_.setToolTip(qtText(label.hoverText));
+    const QString caption = qtText(label.caption);
+    const QString shown = fittedCaption(caption, label_);
+    label_.setText(shown);
+    // A shortened code is read whole in the hover text.
+    label_.setToolTip(shown == caption ? qtText(label.hoverText)
+                                       : caption + QLatin1Char('\n') + qtText(label.hoverText));
     inner_.showCodeLabel(label);
+  }
+  void returnToIdle() override {
+    returnToIdle_();
+    inner_.returnToIdle();
   }
 
  private:
   Dialogs& inner_;
   QLabel& label_;
+  std::function<void()> returnToIdle_;
 };
 
 /// Unchecks `option` even when it is the checked button of its exclusive group, which Qt
@@ -164,8 +202,23 @@ void uncheck(QRadioButton& option) {
 
 }  // namespace
 
+bool OpenWithDesktopViewer(const QString& helpFile) {
+#if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
+  // xdg-open starts for any file and tells of a missing viewer only afterwards, on the
+  // terminal: ask first whether the desktop has a viewer for the file's type.
+  QProcess query;
+  query.start(QStringLiteral("xdg-mime"), {QStringLiteral("query"), QStringLiteral("default"),
+                                           QMimeDatabase().mimeTypeForFile(helpFile).name()});
+  if (!query.waitForFinished(kViewerQueryTimeout) || query.exitStatus() != QProcess::NormalExit ||
+      query.exitCode() != 0 || query.readAllStandardOutput().trimmed().isEmpty()) {
+    return false;
+  }
+#endif
+  return QDesktopServices::openUrl(QUrl::fromLocalFile(helpFile));
+}
+
 MainWindow::MainWindow(Workspace workspace, Dialogs& dialogs, Files& files, QWidget* parent)
-    : QWidget(parent), workspace_(std::move(workspace)), files_(files) {
+    : QWidget(parent), workspace_(std::move(workspace)), files_(files), running_(options_.size()) {
   setWindowTitle(qtText(texts::kCaption));
   setWindowIcon(WindowIcon());
   setFixedSize(pixels(kClientWidth), pixels(kClientHeight));
@@ -192,6 +245,13 @@ MainWindow::MainWindow(Workspace workspace, Dialogs& dialogs, Files& files, QWid
       widget->setFont(controlFont(true));
     }
     if (control.kind == Kind::Frame) {
+      // The classic frame: the caption sits on the border line and the inside is the
+      // window's own colour.
+      QStyle* classic = QStyleFactory::create(QStringLiteral("Windows"));
+      if (classic != nullptr) {
+        classic->setParent(widget);
+        widget->setStyle(classic);
+      }
       containers.insert(widget->objectName(), widget);
       auto* group = new QButtonGroup(widget);
       group->setExclusive(true);
@@ -205,7 +265,11 @@ MainWindow::MainWindow(Workspace workspace, Dialogs& dialogs, Files& files, QWid
   label1_ = findChild<QLabel*>(QStringLiteral("Label1"));
   label3_ = findChild<QLabel*>(QStringLiteral("Label3"));
   picture1_ = findChild<QWidget*>(QStringLiteral("Picture1"));
-  dialogs_ = std::make_unique<CodeLineDialogs>(dialogs, *label3_);
+  dialogs_ = std::make_unique<WindowDialogs>(dialogs, *label3_, [this] {
+    if (running_ < options_.size()) {
+      returnToIdle(*options_.at(running_));
+    }
+  });
 
   for (size_t i = 0; i < options_.size(); ++i) {
     options_[i] = findChild<QRadioButton*>(QStringLiteral("Option%1").arg(i + 1));
@@ -220,6 +284,17 @@ MainWindow::MainWindow(Workspace workspace, Dialogs& dialogs, Files& files, QWid
   command1->setToolTip(qtText(texts::kCloseHover));
   connect(command1, &QPushButton::clicked, this, &QWidget::close);
 
+  // Return presses the focused button, as Space does.
+  command1->installEventFilter(this);
+  for (QRadioButton* option : options_) {
+    option->installEventFilter(this);
+  }
+  tabStops_ = {{options_[5], options_[6], options_[7]},
+               {options_[0], options_[1], options_[2]},
+               {options_[3], options_[4]},
+               {command1},
+               {picture1_}};
+
   auto* timer1 = new QTimer(this);
   timer1->setObjectName(QStringLiteral("Timer1"));
   timer1->setInterval(kClockInterval);
@@ -233,11 +308,23 @@ MainWindow::MainWindow(Workspace workspace, Dialogs& dialogs, Files& files, QWid
 MainWindow::~MainWindow() = default;
 
 bool MainWindow::start() {
-  label1_->setText(StartupClockLine(QDateTime::currentDateTime(), QLocale::system()));
+  label1_->setText(StartupClockLine(QDateTime::currentDateTime(), ClockLocale(QLocale::system())));
   for (QRadioButton* option : options_) {
     uncheck(*option);
   }
+  // The window takes its place, the middle of the screen, before it shows, and start-up
+  // waits until the desktop has put it up there: the messages below centre themselves on
+  // the window, the first one too.
+  if (const QScreen* screen = this->screen(); screen != nullptr && !testAttribute(Qt::WA_Moved)) {
+    move(screen->availableGeometry().center() - rect().center());
+  }
   show();
+  QElapsedTimer placing;
+  placing.start();
+  while (windowHandle() != nullptr && !windowHandle()->isExposed() &&
+         placing.elapsed() < kPlacingTimeout) {
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 20);
+  }
   picture1_->setFocus();
 
   // The working folder's messages appear over the window, which is visible by now.
@@ -256,6 +343,10 @@ void MainWindow::setCaptionTime() {
   setWindowTitle(CaptionTime(QTime::currentTime()));
 }
 
+void MainWindow::setHelpViewer(HelpViewer viewer) {
+  helpViewer_ = std::move(viewer);
+}
+
 void MainWindow::closeEvent(QCloseEvent* event) {
   const bool busy = std::any_of(options_.begin(), options_.end(),
                                 [](const QRadioButton* option) { return option->isChecked(); });
@@ -266,7 +357,43 @@ void MainWindow::closeEvent(QCloseEvent* event) {
   }
 }
 
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::KeyPress) {
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    auto* button = qobject_cast<QAbstractButton*>(watched);
+    if ((key == Qt::Key_Return || key == Qt::Key_Enter) && button != nullptr) {
+      button->click();
+      return true;
+    }
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+bool MainWindow::focusNextPrevChild(bool next) {
+  // As in a classic dialog, Tab goes from frame to frame, entering a frame at its selected
+  // option or else its first; the arrow keys move among the options of one frame.
+  const QWidget* focused = focusWidget();
+  const auto stop = std::find_if(tabStops_.begin(), tabStops_.end(), [focused](const auto& s) {
+    return std::find(s.begin(), s.end(), focused) != s.end();
+  });
+  if (stop == tabStops_.end()) {
+    return QWidget::focusNextPrevChild(next);
+  }
+  const auto count = static_cast<std::ptrdiff_t>(tabStops_.size());
+  const std::ptrdiff_t from = stop - tabStops_.begin();
+  const auto& target = tabStops_.at(static_cast<size_t>((from + (next ? 1 : count - 1)) % count));
+  QWidget* entry = target.front();
+  for (QWidget* widget : target) {
+    if (const auto* option = qobject_cast<QRadioButton*>(widget); option && option->isChecked()) {
+      entry = widget;
+    }
+  }
+  entry->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+  return true;
+}
+
 void MainWindow::runOption(size_t index) {
+  running_ = index;
   try {
     kOptionOperations.at(index).run(workspace_, *dialogs_, files_, state_);
   } catch (const std::exception& error) {
@@ -276,6 +403,7 @@ void MainWindow::runOption(size_t index) {
                           std::string(texts::kUnexpected) + "\n\n" + error.what()});
   }
   returnToIdle(*options_.at(index));
+  running_ = options_.size();
 }
 
 void MainWindow::returnToIdle(QRadioButton& option) {
@@ -284,13 +412,29 @@ void MainWindow::returnToIdle(QRadioButton& option) {
 }
 
 void MainWindow::refreshClock() {
-  label1_->setText(ClockLine(QDateTime::currentDateTime(), QLocale::system()));
+  label1_->setText(ClockLine(QDateTime::currentDateTime(), ClockLocale(QLocale::system())));
 }
 
-void MainWindow::openHelp() const {
-  if (PathExists(workspace_.helpFile())) {
-    QDesktopServices::openUrl(QUrl::fromLocalFile(qtPath(workspace_.helpFile())));
+void MainWindow::openHelp() {
+  if (PathExists(workspace_.helpFile()) && helpViewer_ &&
+      helpViewer_(qtPath(workspace_.helpFile()))) {
+    return;
   }
+  if (help_ == nullptr) {
+    help_ = new HelpWindow(this);
+    // Over the middle of the window, as far as the screen lets it.
+    QRect place(QPoint(), help_->size());
+    place.moveCenter(frameGeometry().center());
+    if (const QScreen* screen = this->screen(); screen != nullptr) {
+      const QRect free = screen->availableGeometry();
+      place.moveLeft(std::max(free.left(), std::min(place.left(), free.right() - place.width())));
+      place.moveTop(std::max(free.top(), std::min(place.top(), free.bottom() - place.height())));
+    }
+    help_->move(place.topLeft());
+  }
+  help_->show();
+  help_->raise();
+  help_->activateWindow();
 }
 
 }  // namespace tobrel

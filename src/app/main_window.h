@@ -1,8 +1,11 @@
 #pragma once
 
+#include <QPointer>
 #include <QWidget>
 #include <array>
+#include <functional>
 #include <memory>
+#include <vector>
 
 #include "folder/workspace.h"
 #include "platform/dialogs.h"
@@ -13,6 +16,15 @@ class QLabel;
 class QRadioButton;
 
 namespace tobrel {
+
+class HelpWindow;
+
+/// Opens the help file (a full path) in a viewer outside the program; false when there is
+/// none to open it with.
+using HelpViewer = std::function<bool(const QString& helpFile)>;
+
+/// The desktop's viewer of the help file's type, where one is registered.
+bool OpenWithDesktopViewer(const QString& helpFile);
 
 /// The one window: eight options in three frames, the clock line, the code line, a close
 /// button and a banner. Each option runs its operation to the end and returns the window to
@@ -34,14 +46,20 @@ class MainWindow final : public QWidget {
   /// Puts the bare time ("h:m:s") into the window caption.
   void setCaptionTime();
 
+  /// F1 offers the help file to `viewer` first (OpenWithDesktopViewer unless set here) and
+  /// shows the guide in the program's own help window when the viewer cannot open it.
+  void setHelpViewer(HelpViewer viewer);
+
  protected:
   void closeEvent(QCloseEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  bool focusNextPrevChild(bool next) override;
 
  private:
   void runOption(size_t index);
   void returnToIdle(QRadioButton& option);
   void refreshClock();
-  void openHelp() const;
+  void openHelp();
 
   Workspace workspace_;
   std::unique_ptr<Dialogs> dialogs_;
@@ -49,6 +67,12 @@ class MainWindow final : public QWidget {
   WindowState state_;
 
   std::array<QRadioButton*, 8> options_{};
+  /// The option whose operation runs, or options_.size() at idle.
+  size_t running_;
+  /// Where Tab stops, in order: each frame's options, the close button, the picture.
+  std::vector<std::vector<QWidget*>> tabStops_;
+  HelpViewer helpViewer_ = OpenWithDesktopViewer;
+  QPointer<HelpWindow> help_;
   QLabel* label1_ = nullptr;
   QLabel* label3_ = nullptr;
   QWidget* picture1_ = nullptr;

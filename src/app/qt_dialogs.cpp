@@ -67,11 +67,30 @@ class FilterModel final : public QSortFilterProxyModel {
   qsizetype chosen_ = 0;
 };
 
+/// A message box that opens centred on its owner window. Qt's own placement guesses the
+/// title bar's height before the box has one and opens a little above the middle; placing
+/// the inside of the box on the middle of the owner's inside needs no guess.
+class CentredMessageBox final : public QMessageBox {
+ public:
+  using QMessageBox::QMessageBox;
+
+ protected:
+  void showEvent(QShowEvent* event) override {
+    QMessageBox::showEvent(event);  // settles the box's size
+    const QWidget* owner = parentWidget() != nullptr ? parentWidget()->window() : nullptr;
+    if (owner != nullptr && owner->isVisible()) {
+      QRect inside(QPoint(), size());
+      inside.moveCenter(owner->geometry().center());
+      setGeometry(inside);
+    }
+  }
+};
+
 }  // namespace
 
 Answer QtDialogs::messageBox(const Message& message) {
-  QMessageBox box(qtIcon(message.icon), qtText(message.title), qtText(message.text),
-                  QMessageBox::NoButton, owner_);
+  CentredMessageBox box(qtIcon(message.icon), qtText(message.title), qtText(message.text),
+                        QMessageBox::NoButton, owner_);
   box.setTextFormat(Qt::PlainText);
   switch (message.buttons) {
     case Buttons::Ok:

@@ -117,6 +117,7 @@ Outcome EncryptMessage(const Workspace& workspace, Dialogs& dialogs, Files& file
     show(Icon::Critical, texts::kErrorTitle, texts::NotNamed(unnamed.string(), name));
     return Outcome::Failed;
   }
+  dialogs.returnToIdle();
   show(Icon::Information, texts::kDoneTitle, texts::Done(source.baseName, name));
   return Outcome::Done;
 }

@@ -97,6 +97,7 @@ Outcome ListBuild(const Workspace& workspace, Dialogs& dialogs, Files& files,
   } catch (const FileError&) {
     return fail(profile.texts.archiveMissing);
   }
+  dialogs.returnToIdle();
   show(Icon::Information, Buttons::Ok, texts::kDoneTitle, profile.texts.done);
   return Outcome::Done;
 }

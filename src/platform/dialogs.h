@@ -60,6 +60,12 @@ class Dialogs {
 
   /// Shows the state of the working folder's code.
   virtual void showCodeLabel(const CodeLabel& label) = 0;
+
+  /// The operation is done with the window and only its closing message is left to show:
+  /// the window clears the operation's option and gives the focus back to the picture now,
+  /// so that the message is read over an idle window. Front ends without options ignore it;
+  /// the window returns to idle again when the operation ends, whatever path it took.
+  virtual void returnToIdle() {}
 };
 
 }  // namespace tobrel

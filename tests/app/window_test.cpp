@@ -1,18 +1,28 @@
 #include <QButtonGroup>
+#include <QDialogButtonBox>
+#include <QFileDialog>
 #include <QGroupBox>
 #include <QLabel>
+#include <QListWidget>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalBlocker>
+#include <QTextBrowser>
 #include <QTimer>
+#include <QTreeWidget>
 #include <QtTest>
+#include <functional>
 #include <memory>
 #include <string>
 #include <variant>
 
 #include "app/clock_line.h"
 #include "app/file_filter.h"
+#include "app/help_window.h"
 #include "app/main_window.h"
+#include "app/qt_dialogs.h"
+#include "app/qt_language.h"
 #include "folder/working_folder.h"
 #include "platform/files.h"
 #include "support/scripted_dialogs.h"
@@ -21,6 +31,7 @@
 namespace tobrel {
 namespace {
 
+namespace fs = std::filesystem;
 using testing::ScriptedDialogs;
 using testing::TempFolder;
 using testing::writeBytes;
@@ -84,6 +95,30 @@ struct Fixture {
 
 const QColor kCyan(0, 255, 255);
 
+/// Once a modal dialog is up, hands it to `act`, which must close it.
+void whenModalShown(const std::function<void(QWidget&)>& act) {
+  auto* poll = new QTimer;
+  QObject::connect(poll, &QTimer::timeout, poll, [poll, act] {
+    if (QWidget* modal = QApplication::activeModalWidget(); modal != nullptr) {
+      poll->stop();
+      poll->deleteLater();
+      act(*modal);
+    }
+  });
+  poll->start(10);
+}
+
+QStringList buttonTexts(const QWidget& dialog) {
+  QStringList texts;
+  for (const QAbstractButton* button : dialog.findChildren<QAbstractButton*>()) {
+    if (button->isVisible() && qobject_cast<const QDialogButtonBox*>(button->parent()) != nullptr) {
+      texts.append(button->text().remove(QLatin1Char('&')));
+    }
+  }
+  texts.sort();
+  return texts;
+}
+
 }  // namespace
 
 class WindowTest : public QObject {
@@ -109,6 +144,17 @@ class WindowTest : public QObject {
   void captionTime();
   void fileFilter_data();
   void fileFilter();
+  void eachOperationClearsItsOptionWhereItsEndingSays();
+  void questionsAndFileDialogsSpeakItalian();
+  void messageBoxesOpenCentredOnTheWindow();
+  void longCodeIsShortenedInTheMiddle();
+  void clockLineNeverMixesLanguages_data();
+  void clockLineNeverMixesLanguages();
+  void keyboardAsInAClassicDialog();
+  void frameInteriorsAreCyan();
+  void f1ShowsTheGuide_data();
+  void f1ShowsTheGuide();
+  void guideContentsAndIndex();
 };
 
 void WindowTest::controlsSitInTheirContainers_data() {
@@ -432,7 +478,269 @@ void WindowTest::fileFilter() {
   QVERIFY(!filters.front().accepts(refused));
 }
 
+void WindowTest::eachOperationClearsItsOptionWhereItsEndingSays() {
+  Fixture f;
+  f.prepareFolder("R-7");
+  // Both sides of one correspondence in one folder: the same archive text and position.
+  std::string archive;
+  while (archive.size() < 3000) {
+    archive += "nel mezzo del cammin di nostra vita mi ritrovai per una selva oscura\r\n";
+  }
+  writeBytes(f.workspace().archivio() / "ArchCifra.txt", archive);
+  writeBytes(f.workspace().archivio() / "ArchDecifra.txt", archive);
+  const fs::path letter = f.app.path() / "Lettera.txt";
+  writeBytes(letter, "Ci vediamo domani alle nove.\r\n");
+  QVERIFY(f.window.start());
+
+  // The selected options and "idle" when the focus is on the picture.
+  const auto state = [&f] {
+    const bool idle = f.window.focusWidget() == f.control(QStringLiteral("Picture1"));
+    return f.checkedOptions().join(QLatin1Char(',')) + (idle ? QStringLiteral(" idle") : QString());
+  };
+  // What the window looks like behind each message and code line as it is shown, then once
+  // the operation has ended.
+  QStringList seen;
+  f.dialogs.onEvent = [&seen, &state](const testing::DialogEvent& event) {
+    if (const auto* message = std::get_if<Message>(&event)) {
+      seen.append(QString::fromStdString(message->title) + QLatin1Char(' ') + state());
+    } else if (std::holds_alternative<CodeLabel>(event)) {
+      seen.append(QStringLiteral("Label3 ") + state());
+    }
+  };
+  const auto run = [&f, &seen, &state](const char* option) {
+    seen.clear();
+    auto* button = f.control<QRadioButton>(QString::fromLatin1(option));
+    button->setFocus();
+    button->click();
+    seen.append(QStringLiteral("end ") + state());
+    return seen;
+  };
+  const TempFolder copy;
+
+  // The list builds and the encryption clear their option before their closing message.
+  f.dialogs.answers = {Answer::Yes};
+  QCOMPARE(run("Option4"), (QStringList{"ATTENZIONE! Option4", "Fine  idle", "end  idle"}));
+  f.dialogs.answers = {Answer::Yes};
+  QCOMPARE(run("Option5"), (QStringList{"ATTENZIONE! Option5", "Fine  idle", "end  idle"}));
+  f.dialogs.chosenFiles = {letter};
+  QCOMPARE(run("Option1"), (QStringList{"Fine  idle", "end  idle"}));
+  // The others tell first and clear after.
+  f.dialogs.chosenFiles = {letter};
+  QCOMPARE(run("Option3"), (QStringList{"VERIFICA Option3", "end  idle"}));
+  f.dialogs.chosenFiles = {f.workspace().messaggi() / "Lettera©1cfr.txt"};
+  QCOMPARE(run("Option2"), (QStringList{"Fine Option2", "end  idle"}));
+  f.dialogs.chosenFolders = {copy.path()};
+  f.dialogs.answers = {Answer::Yes};
+  QCOMPARE(run("Option6"), (QStringList{"ATTENZIONE Option6", "CONFERMA Option6", "end  idle"}));
+  f.dialogs.chosenFolders = {copy.path()};
+  f.dialogs.answers = {Answer::Yes};
+  QCOMPARE(run("Option7"), (QStringList{"ATTENZIONE Option7", "Label3 Option7", "end  idle"}));
+  QCOMPARE(run("Option8"), (QStringList{"Label3 Option8", "end  idle"}));
+}
+
+void WindowTest::questionsAndFileDialogsSpeakItalian() {
+  QWidget owner;
+  owner.show();
+  QtDialogs dialogs(&owner);
+
+  QStringList question;
+  whenModalShown([&question](QWidget& box) {
+    question = buttonTexts(box);
+    static_cast<QMessageBox&>(box).button(QMessageBox::No)->click();
+  });
+  QCOMPARE(dialogs.messageBox({Icon::Critical, Buttons::YesNoDefaultNo, "ATTENZIONE!", "?"}),
+           Answer::No);
+  QCOMPARE(question, (QStringList{QStringLiteral("No"), QStringLiteral("Sì")}));
+
+  QStringList fileDialog;
+  whenModalShown([&fileDialog](QWidget& dialog) {
+    fileDialog = buttonTexts(dialog);
+    static_cast<QDialog&>(dialog).reject();
+  });
+  QVERIFY(
+      dialogs.openFile({QDir::tempPath().toStdString(), "Scegli", "Testo (*.txt)|*.txt"}).empty());
+  QVERIFY2(fileDialog.contains(QStringLiteral("Annulla")), qPrintable(fileDialog.join(", ")));
+  QVERIFY2(fileDialog.contains(QStringLiteral("Apri")), qPrintable(fileDialog.join(", ")));
+}
+
+void WindowTest::messageBoxesOpenCentredOnTheWindow() {
+  // A first start shows three messages; each opens over the middle of the window.
+  TempFolder app;
+  QtDialogs dialogs;
+  RealFiles files;
+  MainWindow window(Workspace{app.path()}, dialogs, files);
+  dialogs.setOwner(&window);
+
+  QList<QPoint> offsets;
+  std::function<void(QWidget&)> measure = [&](QWidget& box) {
+    offsets.append(box.frameGeometry().center() - window.frameGeometry().center());
+    static_cast<QDialog&>(box).accept();
+    if (offsets.size() < 3) {
+      whenModalShown(measure);
+    }
+  };
+  whenModalShown(measure);
+  QVERIFY(window.start());
+  QCOMPARE(offsets.size(), qsizetype{3});
+  for (const QPoint& offset : offsets) {
+    QVERIFY2(offset.manhattanLength() <= 2,
+             qPrintable(QStringLiteral("off by %1, %2").arg(offset.x()).arg(offset.y())));
+  }
+}
+
+void WindowTest::longCodeIsShortenedInTheMiddle() {
+  Fixture f;
+  const QString code = QStringLiteral("ANNA-ROSSI-BOLOGNA-2026-UFFICIO-CENTRALE-07");
+  f.prepareFolder(code.toStdString());
+  QVERIFY(f.window.start());
+
+  const auto* label3 = f.control<QLabel>(QStringLiteral("Label3"));
+  const QString shown = label3->text();
+  QVERIFY2(shown.startsWith(QStringLiteral("Codice caricato: ANNA")), qPrintable(shown));
+  QVERIFY2(shown.endsWith(QStringLiteral("-07")), qPrintable(shown));
+  QVERIFY(shown.contains(QStringLiteral("…")));
+  QVERIFY(QFontMetrics(label3->font()).horizontalAdvance(shown) <= label3->contentsRect().width());
+  QCOMPARE(label3->toolTip(),
+           QStringLiteral("Codice caricato: ") + code +
+               QStringLiteral("\nCodice del file INFO.txt caricato all'avvio del programma"));
+}
+
+void WindowTest::clockLineNeverMixesLanguages_data() {
+  QTest::addColumn<QLocale>("system");
+  QTest::addColumn<QLocale>("used");
+  const QLocale italy(QLocale::Italian, QLocale::Italy);
+  const QLocale swiss(QLocale::Italian, QLocale::Switzerland);
+  QTest::newRow("Italian system") << italy << italy;
+  QTest::newRow("Italian Swiss system") << swiss << swiss;
+  QTest::newRow("English system") << QLocale(QLocale::English, QLocale::UnitedKingdom) << italy;
+  QTest::newRow("C locale") << QLocale::c() << italy;
+}
+
+void WindowTest::clockLineNeverMixesLanguages() {
+  QFETCH(QLocale, system);
+  QFETCH(QLocale, used);
+  const QDateTime now(QDate(2026, 12, 12), QTime(21, 5, 3));
+  QCOMPARE(ClockLine(now, ClockLocale(system)), ClockLine(now, used));
+  QVERIFY(!ClockLine(now, ClockLocale(system)).contains(QStringLiteral("Dec")));
+}
+
+void WindowTest::keyboardAsInAClassicDialog() {
+  Fixture f;
+  f.prepareFolder("R-7");
+  QVERIFY(f.window.start());
+  const auto focused = [&f] { return f.window.focusWidget()->objectName(); };
+
+  // Tab goes from frame to frame, then to the button and the picture, and round again.
+  f.control(QStringLiteral("Option7"))->setFocus();
+  QStringList tabs;
+  for (int i = 0; i < 5; ++i) {
+    QTest::keyClick(f.window.focusWidget(), Qt::Key_Tab);
+    tabs.append(focused());
+  }
+  QCOMPARE(tabs, (QStringList{"Option1", "Option4", "Command1", "Picture1", "Option6"}));
+  QTest::keyClick(f.window.focusWidget(), Qt::Key_Backtab);
+  QCOMPARE(focused(), QStringLiteral("Picture1"));
+
+  // The arrows move within a frame and select nothing.
+  f.control(QStringLiteral("Option6"))->setFocus();
+  QTest::keyClick(f.window.focusWidget(), Qt::Key_Down);
+  QCOMPARE(focused(), QStringLiteral("Option7"));
+  QCOMPARE(f.checkedOptions(), QStringList());
+
+  // Return presses the focused option and the focused button.
+  f.control(QStringLiteral("Option8"))->setFocus();
+  QTest::keyClick(f.window.focusWidget(), Qt::Key_Return);
+  QCOMPARE(f.dialogs.lastCodeLabel().caption, std::string("Codice verificato: R-7"));
+  QCOMPARE(f.checkedOptions(), QStringList());
+  f.control(QStringLiteral("Command1"))->setFocus();
+  QTest::keyClick(f.window.focusWidget(), Qt::Key_Return);
+  QVERIFY(!f.window.isVisible());
+}
+
+void WindowTest::frameInteriorsAreCyan() {
+  Fixture f;
+  const QImage picture = f.window.grab().toImage();
+  // Points inside each frame, between its border and its options.
+  for (const QPoint inside : {QPoint(36, 106), QPoint(36, 256), QPoint(36, 330)}) {
+    QCOMPARE(QColor(picture.pixel(inside)), kCyan);
+  }
+}
+
+void WindowTest::f1ShowsTheGuide_data() {
+  QTest::addColumn<bool>("helpFile");
+  QTest::addColumn<bool>("viewerOpensIt");
+  QTest::addColumn<bool>("ownWindow");
+  QTest::newRow("no viewer for the help file") << true << false << true;
+  QTest::newRow("no help file") << false << true << true;
+  QTest::newRow("the desktop's viewer") << true << true << false;
+}
+
+void WindowTest::f1ShowsTheGuide() {
+  QFETCH(bool, helpFile);
+  QFETCH(bool, viewerOpensIt);
+  QFETCH(bool, ownWindow);
+  Fixture f;
+  f.prepareFolder("R-7");
+  if (!helpFile) {
+    fs::remove(f.workspace().helpFile());
+  }
+  QStringList offered;
+  f.window.setHelpViewer([&offered, viewerOpensIt](const QString& file) {
+    offered.append(file);
+    return viewerOpensIt;
+  });
+  QVERIFY(f.window.start());
+  f.window.activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(&f.window));
+
+  QTest::keyClick(&f.window, Qt::Key_F1);
+  QCOMPARE(offered.size(), qsizetype{helpFile ? 1 : 0});
+  auto* help = f.window.findChild<HelpWindow*>();
+  QCOMPARE(help != nullptr && help->isVisible(), ownWindow);
+  if (ownWindow) {
+    QCOMPARE(help->page(), QStringLiteral("index.html"));
+    const QString page = help->findChild<QTextBrowser*>()->toPlainText();
+    QVERIFY2(page.contains(QStringLiteral("Ogni messaggio è cifrato")), qPrintable(page));
+  }
+}
+
+void WindowTest::guideContentsAndIndex() {
+  const QByteArray sitemap =
+      "<UL><LI><OBJECT type=\"text/sitemap\"><param name=\"Name\" value=\"Citt\xe0\">"
+      "<param name=\"Local\" value=\"a.html\"></OBJECT>"
+      "<UL><LI><OBJECT type=\"text/sitemap\"><param name=\"Name\" value=\"Sotto\">"
+      "<param name=\"Local\" value=\"b.html#qui\"></OBJECT></UL>"
+      "<LI><OBJECT type=\"text/sitemap\"><param name=\"Name\" value=\"Senza pagina\"></OBJECT>"
+      "<LI><object type=\"text/sitemap\"><param name=\"Local\" value=\"c.html\">"
+      "<param name=\"Name\" value=\"Dopo\"></object></UL>";
+  const QList<GuideEntry> entries = ParseGuideEntries(sitemap);
+  QCOMPARE(entries.size(), qsizetype{3});
+  QCOMPARE(entries.at(0).name, QStringLiteral("Città"));
+  QCOMPARE(entries.at(0).depth, 0);
+  QCOMPARE(entries.at(1).page, QStringLiteral("b.html#qui"));
+  QCOMPARE(entries.at(1).depth, 1);
+  QCOMPARE(entries.at(2).name, QStringLiteral("Dopo"));
+  QCOMPARE(entries.at(2).depth, 0);
+
+  // The bundled guide: its contents and index lead to its pages.
+  HelpWindow help;
+  const auto* contents = help.findChild<QTreeWidget*>();
+  QVERIFY(contents->topLevelItemCount() > 5);
+  QCOMPARE(contents->topLevelItem(0)->text(0), QStringLiteral("Guida di TOBREL singolo"));
+  auto* index = help.findChild<QListWidget*>();
+  QVERIFY(index->count() > 50);
+  index->setCurrentRow(0);
+  emit index->itemActivated(index->item(0));
+  QCOMPARE(help.page(), QStringLiteral("installazione.html"));
+}
+
 }  // namespace tobrel
 
-QTEST_MAIN(tobrel::WindowTest)
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  tobrel::InstallItalianQtTexts(app);
+  tobrel::WindowTest test;
+  return QTest::qExec(&test, argc, argv);
+}
+
 #include "window_test.moc"

@@ -1,9 +1,18 @@
 #include "support/scripted_dialogs.h"
 
+#include <utility>
+
 namespace tobrel::testing {
 
+void ScriptedDialogs::record(DialogEvent event) {
+  events.push_back(std::move(event));
+  if (onEvent) {
+    onEvent(events.back());
+  }
+}
+
 Answer ScriptedDialogs::messageBox(const Message& message) {
-  events.emplace_back(message);
+  record(message);
   if (message.buttons == Buttons::Ok) {
     return Answer::Ok;
   }
@@ -16,7 +25,7 @@ Answer ScriptedDialogs::messageBox(const Message& message) {
 }
 
 std::filesystem::path ScriptedDialogs::openFile(const FileOpenRequest& request) {
-  events.emplace_back(request);
+  record(request);
   if (chosenFiles.empty()) {
     return {};
   }
@@ -26,7 +35,7 @@ std::filesystem::path ScriptedDialogs::openFile(const FileOpenRequest& request) 
 }
 
 std::filesystem::path ScriptedDialogs::browseForFolder(const std::string& title) {
-  events.emplace_back(BrowseRequest{title});
+  record(BrowseRequest{title});
   if (chosenFolders.empty()) {
     return {};
   }
@@ -36,7 +45,7 @@ std::filesystem::path ScriptedDialogs::browseForFolder(const std::string& title)
 }
 
 void ScriptedDialogs::showCodeLabel(const CodeLabel& label) {
-  events.emplace_back(label);
+  record(label);
 }
 
 std::vector<Message> ScriptedDialogs::messages() const {

@@ -2,6 +2,7 @@
 
 #include <deque>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <variant>
 #include <vector>
@@ -25,6 +26,9 @@ class ScriptedDialogs final : public Dialogs {
   std::deque<std::filesystem::path> chosenFiles;
   std::deque<std::filesystem::path> chosenFolders;
   std::vector<DialogEvent> events;
+  /// Called with each event as it is recorded, before any answer: a window test records
+  /// there what the window looks like behind the message.
+  std::function<void(const DialogEvent&)> onEvent;
 
   Answer messageBox(const Message& message) override;
   std::filesystem::path openFile(const FileOpenRequest& request) override;
@@ -35,6 +39,9 @@ class ScriptedDialogs final : public Dialogs {
   [[nodiscard]] std::vector<Message> messages() const;
   /// The last code line shown, or an empty one.
   [[nodiscard]] CodeLabel lastCodeLabel() const;
+
+ private:
+  void record(DialogEvent event);
 };
 
 }  // namespace tobrel::testing
