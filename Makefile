@@ -47,7 +47,7 @@ bench: setup
 	cmake -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=Release -DTOBREL_BUILD_TESTS=OFF \
 	  -DTOBREL_BUILD_BENCH=ON
 	cmake --build $(BENCH_BUILD) -j $(JOBS) \
-	  --target tobrel-cli list_build_bench message_bench process_meter
+	  --target tobrel-cli list_build_bench message_bench process_meter floor
 	./scripts/bench-report.py $(BENCH_BUILD)
 
 clean:
