@@ -116,6 +116,7 @@ Outcome DecryptMessage(const Workspace& workspace, Dialogs& dialogs, Files& file
 
   // Deciphering, then the store.
   const std::optional<std::string> text = decipher(*reader, *count, keySeed);
+  reader.reset();  // the message file's bytes are not held while the store is updated
   if (!text) {
     return decryptionFailed();
   }
