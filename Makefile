@@ -40,8 +40,9 @@ FUZZ_BUILD ?= build-fuzz
 fuzz: setup
 	FUZZ_SECONDS=$(FUZZ_SECONDS) FUZZ_BUILD=$(FUZZ_BUILD) JOBS=$(JOBS) ./scripts/fuzz.sh
 
-# The benchmarks of bench/ and whole runs of tobrel-cli and openssl, from a Release build
-# in its own folder (without the tests); prints a table of medians.
+# The benchmarks of bench/, whole runs of tobrel-cli and openssl, and tobrel-cli against the
+# floor (bench/floor.cpp) in alternating pairs, from a Release build in its own folder
+# (without the tests); prints a table of medians and one of per-pair ratios.
 BENCH_BUILD ?= build-bench
 bench: setup
 	cmake -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=Release -DTOBREL_BUILD_TESTS=OFF \
