@@ -214,20 +214,20 @@ class Pairs:
         self.product = []
         self.floor = []
 
-    def add(self, product, floor):
-        self.product.append(product)
-        self.floor.append(floor)
-
-
-def run_pair(meter, index, product, floor, what):
-    """Runs the two commands, the product first in even pairs and the floor first in odd
-    ones, each after a sync() of everything pending; returns both measurements."""
-    order = [(0, product), (1, floor)] if index % 2 == 0 else [(1, floor), (0, product)]
-    measured = [None, None]
-    for slot, command in order:
-        os.sync()
-        measured[slot] = run_checked(meter, command, f"{what} ({'floor' if slot else 'tobrel-cli'})")
-    return measured
+    def run(self, meter, index, product, floor, floor_output):
+        """Deletes the floor's previous output, then runs the two commands, tobrel-cli first
+        in even pairs and the floor first in odd ones, each after a sync() of everything
+        pending. Pair 0 warms the caches and is not counted."""
+        floor_output.unlink(missing_ok=True)
+        order = [(0, product), (1, floor)] if index % 2 == 0 else [(1, floor), (0, product)]
+        measured = [None, None]
+        for slot, command in order:
+            os.sync()
+            what = f"{self.label} ({'floor' if slot else 'tobrel-cli'})"
+            measured[slot] = run_checked(meter, command, what)
+        if index > 0:
+            self.product.append(measured[0])
+            self.floor.append(measured[1])
 
 
 def same_bytes(first, second, what):
@@ -276,57 +276,46 @@ def floor_rows(build, pairs, work):
     for length in (TEXT_LENGTH, SHORT_LENGTH):
         source = texts[length]
         measured = Pairs(f"`cifra`, {grouped(length)} characters")
-        for index in range(pairs + 1):  # the first pair warms the caches and is not counted
+        floor_message = floor_out / "messaggio.txt"
+        for index in range(pairs + 1):
             number += 1
             key.write_bytes(first_line(sender_keys))
-            floor_message = floor_out / "messaggio.txt"
-            floor_message.unlink(missing_ok=True)
-            pair = run_pair(meter, index,
-                            [str(cli), "--cartella", str(sender), "cifra", str(source)],
-                            [str(floor), "cifra", str(key), str(source), str(floor_message)],
-                            "cifra")
+            measured.run(meter, index, [str(cli), "--cartella", str(sender), "cifra", str(source)],
+                         [str(floor), "cifra", str(key), str(source), str(floor_message)],
+                         floor_message)
             message = sender / "LAVORO" / "MESSAGGI" / f"{source.stem}\u00a9{number}cfr.txt"
             same_bytes(message, floor_message, "cifra")
             sent.append((length, message.rename(inbox / message.name), source))
-            if index > 0:
-                measured.add(*pair)
         results.append(measured)
 
     for length in (TEXT_LENGTH, SHORT_LENGTH):
         measured = Pairs(f"`decifra`, {grouped(length)} characters")
+        floor_text = floor_out / "testo.txt"
         for index, (_, message, source) in enumerate(m for m in sent if m[0] == length):
             number = int(message.name.rsplit("\u00a9", 1)[1][:-len("cfr.txt")])
             key.write_bytes(first_line(receiver_keys))
-            floor_text = floor_out / "testo.txt"
-            floor_text.unlink(missing_ok=True)
-            pair = run_pair(meter, index,
-                            [str(cli), "--cartella", str(receiver), "decifra", str(message)],
-                            [str(floor), "decifra", str(key), str(message), str(floor_text)],
-                            "decifra")
+            measured.run(meter, index,
+                         [str(cli), "--cartella", str(receiver), "decifra", str(message)],
+                         [str(floor), "decifra", str(key), str(message), str(floor_text)],
+                         floor_text)
             decrypted = receiver / "LAVORO" / "MESSAGGI" / f"{source.stem}\u00f7{number}.txt"
             same_bytes(decrypted, floor_text, "decifra")
             if decrypted.read_bytes() != source.read_bytes() + b"\r\n":
                 fail(f"decifra: {decrypted} is not the text that was encrypted")
             decrypted.unlink()
-            if index > 0:
-                measured.add(*pair)
         results.append(measured)
 
     measured = Pairs("`cifratore`, 500 keys")
     position = sender / "LAVORO" / "CHIAVI" / "Primi.txt"
     floor_position = floor_out / "Primi.txt"
+    floor_list = floor_out / "CIFRATORE.txt"
     for index in range(pairs + 1):
         floor_position.write_bytes(position.read_bytes())
-        floor_list = floor_out / "CIFRATORE.txt"
-        floor_list.unlink(missing_ok=True)
-        pair = run_pair(meter, index,
-                        [str(cli), "--cartella", str(sender), "--si", "cifratore"],
-                        [str(floor), "lista", str(floor_position),
-                         str(sender / "LAVORO" / "ARCHIVIO" / "ArchCifra.txt"), str(floor_list)],
-                        "cifratore")
+        measured.run(meter, index, [str(cli), "--cartella", str(sender), "--si", "cifratore"],
+                     [str(floor), "lista", str(floor_position),
+                      str(sender / "LAVORO" / "ARCHIVIO" / "ArchCifra.txt"), str(floor_list)],
+                     floor_list)
         same_bytes(sender_keys, floor_list, "cifratore")
-        if index > 0:
-            measured.add(*pair)
     results.append(measured)
     return results
 
@@ -427,6 +416,8 @@ def main():
     parser.add_argument("--min-time", type=float, default=0.2,
                         help="seconds of measured time per repetition")
     arguments = parser.parse_args()
+    if arguments.pairs < 2:
+        fail("--pairs must be at least 2, for the quartiles of the ratios")
     build = Path(arguments.build).resolve()
     needed = [build / "bench" / name for name in ("process_meter", "list_build_bench",
                                                   "message_bench", "floor")]
