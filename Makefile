@@ -41,14 +41,15 @@ FUZZ_BUILD ?= build-fuzz
 fuzz: setup
 	FUZZ_SECONDS=$(FUZZ_SECONDS) FUZZ_BUILD=$(FUZZ_BUILD) JOBS=$(JOBS) ./scripts/fuzz.sh
 
-# The benchmarks of bench/ and whole runs of tobrel-cli and openssl, from a Release build
-# in its own folder (without the tests); prints a table of medians.
+# The benchmarks of bench/, whole runs of tobrel-cli and openssl, and tobrel-cli against the
+# floor (bench/floor.cpp) in alternating pairs, from a Release build in its own folder
+# (without the tests); prints a table of medians and one of per-pair ratios.
 BENCH_BUILD ?= build-bench
 bench: setup
 	cmake -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=Release -DTOBREL_BUILD_TESTS=OFF \
 	  -DTOBREL_BUILD_BENCH=ON
 	cmake --build $(BENCH_BUILD) -j $(JOBS) \
-	  --target tobrel-cli list_build_bench message_bench process_meter
+	  --target tobrel-cli list_build_bench message_bench process_meter floor
 	./scripts/bench-report.py $(BENCH_BUILD)
 
 clean:

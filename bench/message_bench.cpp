@@ -234,24 +234,30 @@ void BM_KeystreamLongestText(benchmark::State& state) {
 }
 BENCHMARK(BM_KeystreamLongestText)->Unit(benchmark::kMillisecond);
 
-/// The enciphered values of the longest text.
-std::vector<int> LongestValues() {
-  const std::string text = LongestText();
+/// The key bytes of the longest text.
+std::vector<std::uint8_t> LongestKeyBytes() {
   Keystream keystream(kKeySeed);
-  std::vector<int> values;
-  values.reserve(text.size());
-  for (const char c : text) {
-    values.push_back(static_cast<unsigned char>(c) ^ keystream.NextKeyByte());
+  std::vector<std::uint8_t> keyBytes(kMaxTextLength);
+  for (std::uint8_t& keyByte : keyBytes) {
+    keyByte = keystream.NextKeyByte();
   }
-  return values;
+  return keyBytes;
 }
 
-/// The bytes of the message file, made in memory.
+/// The message file of the longest text, with its key bytes drawn beforehand: the
+/// formatting alone.
+std::string LongestMessageFile(const std::string& text, const std::vector<std::uint8_t>& keys) {
+  std::size_t next = 0;
+  return MessageFileBytes(text, [&] { return keys[next++]; });
+}
+
+/// The bytes of the message file, made in memory from the text and its key bytes.
 void BM_MessageFileBytes(benchmark::State& state) {
-  const std::vector<int> values = LongestValues();
+  const std::string text = LongestText();
+  const std::vector<std::uint8_t> keys = LongestKeyBytes();
   HeapMeterRestart();
   for (auto _ : state) {
-    benchmark::DoNotOptimize(MessageFileBytes(values));
+    benchmark::DoNotOptimize(LongestMessageFile(text, keys));
   }
   ReportHeapPeak(state, HeapMeterPeak());
 }
@@ -260,7 +266,7 @@ BENCHMARK(BM_MessageFileBytes)->Unit(benchmark::kMillisecond);
 /// The message file read back value by value, from the page cache.
 void BM_ReadMessageFile(benchmark::State& state) {
   MessageStore store;
-  store.files.writeFile(store.MessageFile(), MessageFileBytes(LongestValues()));
+  store.files.writeFile(store.MessageFile(), LongestMessageFile(store.text, LongestKeyBytes()));
   HeapMeterRestart();
   for (auto _ : state) {
     MessageFileReader reader(store.MessageFile());

@@ -1,14 +1,20 @@
 #!/usr/bin/env python3
 """Runs the benchmarks of a Release build and prints a Markdown table of medians.
 
-    scripts/bench-report.py [BUILD_DIR] [--repetitions N] [--runs N] [--min-time S]
+    scripts/bench-report.py [BUILD_DIR] [--repetitions N] [--runs N] [--pairs N] [--min-time S]
 
 Every row comes from processes of its own, started by the build's bench/process_meter,
 which reports their wall time, CPU time and peak resident memory:
   - the Google Benchmark programs of BUILD_DIR/bench, the median of N repetitions;
   - whole processes timed here: `tobrel-cli cifra` and `openssl enc -chacha20` on the same
     200 000-byte text, the median wall time of N runs. Each tobrel-cli run takes a fresh
-    key from a list built beforehand by tobrel-cli itself (rebuilt, untimed, when used up).
+    key from a list built beforehand by tobrel-cli itself (rebuilt, untimed, when used up);
+  - tobrel-cli against the floor (bench/floor: the least work of the same operation), in
+    pairs of whole processes run one after the other, the order swapped from pair to pair:
+    `cifra` and `decifra` of 200 000 and of 1 000 characters and a 500-key `cifratore`.
+    Each pair's output files are compared byte for byte, so both did the same work; the
+    table gives the ratios tobrel-cli / floor of each pair's CPU and wall time (median,
+    quartiles, extremes) and the difference of their peak resident memory.
 
 Before every timed process run, untimed, the previous output is deleted and sync() flushes
 what is pending, as the benchmarks do between iterations. Temporary folders go to TMPDIR
@@ -193,6 +199,152 @@ def process_rows(build, runs, work):
     return rows
 
 
+SHORT_LENGTH = 1_000
+
+
+def grouped(number):
+    return f"{number:,}".replace(",", " ")
+
+
+class Pairs:
+    """The per-pair measurements of tobrel-cli and of the floor for one operation."""
+
+    def __init__(self, label):
+        self.label = label
+        self.product = []
+        self.floor = []
+
+    def run(self, meter, index, product, floor, floor_output):
+        """Deletes the floor's previous output, then runs the two commands, tobrel-cli first
+        in even pairs and the floor first in odd ones, each after a sync() of everything
+        pending. Pair 0 warms the caches and is not counted."""
+        floor_output.unlink(missing_ok=True)
+        order = [(0, product), (1, floor)] if index % 2 == 0 else [(1, floor), (0, product)]
+        measured = [None, None]
+        for slot, command in order:
+            os.sync()
+            what = f"{self.label} ({'floor' if slot else 'tobrel-cli'})"
+            measured[slot] = run_checked(meter, command, what)
+        if index > 0:
+            self.product.append(measured[0])
+            self.floor.append(measured[1])
+
+
+def same_bytes(first, second, what):
+    if first.read_bytes() != second.read_bytes():
+        fail(f"{what}: tobrel-cli and the floor wrote different bytes ({first}, {second})")
+
+
+def first_line(path):
+    return path.read_bytes().split(b"\r\n", 1)[0] + b"\r\n"
+
+
+def floor_rows(build, pairs, work):
+    """Two correspondents' working folders, paired lists; every operation timed against the
+    floor. The messages that the sender's `cifra` pairs write are the ones that the
+    receiver's `decifra` pairs read, in the order of their numbers."""
+    meter = build / "bench" / "process_meter"
+    cli = build / "bin" / "tobrel-cli"
+    floor = build / "bench" / "floor"
+    root = work / "floor"
+    sender, receiver, floor_out, inbox = (root / n for n in ("anna", "bruno", "floor", "inbox"))
+    for folder in (sender, receiver, floor_out, inbox):
+        folder.mkdir(parents=True)
+    texts = {TEXT_LENGTH: root / "Lettera.txt", SHORT_LENGTH: root / "Nota.txt"}
+    for length, path in texts.items():
+        write_text(path, prose(length))
+    archive = ARCHIVE_LINE * 2000
+    for app, name in ((sender, "ArchCifra.txt"), (receiver, "ArchDecifra.txt")):
+        subprocess.run([str(cli), "--cartella", str(app), "verifica"],
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=False)
+        write_text(app / "LAVORO" / "INFO.txt", "BENCH\r\n")
+        write_text(app / "LAVORO" / "ARCHIVIO" / name, archive)
+    run_checked(meter, [str(cli), "--cartella", str(sender), "--si", "cifratore"], "cifratore")
+    run_checked(meter, [str(cli), "--cartella", str(receiver), "--si", "decifratore"],
+                "decifratore")
+    sender_keys = sender / "LAVORO" / "CHIAVI" / "CIFRATORE.txt"
+    receiver_keys = receiver / "LAVORO" / "CHIAVI" / "Decifratore.txt"
+    if sender_keys.read_bytes() != receiver_keys.read_bytes():
+        fail("the two correspondents' lists differ")
+    if count_keys(sender_keys) < 2 * (pairs + 1):
+        fail(f"--pairs {pairs} needs more keys than one list holds")
+    key = floor_out / "chiave.txt"
+    results = []
+    number = 0
+    sent = []  # (length, message file, source text), in the order of their numbers
+
+    for length in (TEXT_LENGTH, SHORT_LENGTH):
+        source = texts[length]
+        measured = Pairs(f"`cifra`, {grouped(length)} characters")
+        floor_message = floor_out / "messaggio.txt"
+        for index in range(pairs + 1):
+            number += 1
+            key.write_bytes(first_line(sender_keys))
+            measured.run(meter, index, [str(cli), "--cartella", str(sender), "cifra", str(source)],
+                         [str(floor), "cifra", str(key), str(source), str(floor_message)],
+                         floor_message)
+            message = sender / "LAVORO" / "MESSAGGI" / f"{source.stem}\u00a9{number}cfr.txt"
+            same_bytes(message, floor_message, "cifra")
+            sent.append((length, message.rename(inbox / message.name), source))
+        results.append(measured)
+
+    for length in (TEXT_LENGTH, SHORT_LENGTH):
+        measured = Pairs(f"`decifra`, {grouped(length)} characters")
+        floor_text = floor_out / "testo.txt"
+        for index, (_, message, source) in enumerate(m for m in sent if m[0] == length):
+            number = int(message.name.rsplit("\u00a9", 1)[1][:-len("cfr.txt")])
+            key.write_bytes(first_line(receiver_keys))
+            measured.run(meter, index,
+                         [str(cli), "--cartella", str(receiver), "decifra", str(message)],
+                         [str(floor), "decifra", str(key), str(message), str(floor_text)],
+                         floor_text)
+            decrypted = receiver / "LAVORO" / "MESSAGGI" / f"{source.stem}\u00f7{number}.txt"
+            same_bytes(decrypted, floor_text, "decifra")
+            if decrypted.read_bytes() != source.read_bytes() + b"\r\n":
+                fail(f"decifra: {decrypted} is not the text that was encrypted")
+            decrypted.unlink()
+        results.append(measured)
+
+    measured = Pairs("`cifratore`, 500 keys")
+    position = sender / "LAVORO" / "CHIAVI" / "Primi.txt"
+    floor_position = floor_out / "Primi.txt"
+    floor_list = floor_out / "CIFRATORE.txt"
+    for index in range(pairs + 1):
+        floor_position.write_bytes(position.read_bytes())
+        measured.run(meter, index, [str(cli), "--cartella", str(sender), "--si", "cifratore"],
+                     [str(floor), "lista", str(floor_position),
+                      str(sender / "LAVORO" / "ARCHIVIO" / "ArchCifra.txt"), str(floor_list)],
+                     floor_list)
+        same_bytes(sender_keys, floor_list, "cifratore")
+    results.append(measured)
+    return results
+
+
+def spread(values):
+    """Median, then quartiles and extremes, of per-pair ratios."""
+    q1, median, q3 = statistics.quantiles(values, n=4, method="inclusive")
+    return f"{median:.2f}× ({q1:.2f}–{q3:.2f}; {min(values):.2f}–{max(values):.2f})"
+
+
+def signed_size(kib):
+    return f"−{size(-kib)}" if kib < 0 else size(kib)
+
+
+def print_floor_table(results):
+    print("| tobrel-cli against the floor | Floor CPU | Floor wall | CPU ratio | Wall ratio "
+          "| Peak RSS above the floor |")
+    print("|---|---:|---:|---:|---:|---:|")
+    for pairs in results:
+        cpu = [p[1] / f[1] for p, f in zip(pairs.product, pairs.floor)]
+        wall = [p[0] / f[0] for p, f in zip(pairs.product, pairs.floor)]
+        rss = [p[2] - f[2] for p, f in zip(pairs.product, pairs.floor)]
+        floor_cpu = statistics.median(f[1] for f in pairs.floor) * 1000
+        floor_wall = statistics.median(f[0] for f in pairs.floor) * 1000
+        print(f"| {pairs.label} | {ms(floor_cpu)} | {ms(floor_wall)} | {spread(cpu)} "
+              f"| {spread(wall)} | {signed_size(statistics.median(rss))} "
+              f"(at most {signed_size(max(rss))}) |")
+
+
 def machine():
     model = "unknown CPU"
     try:
@@ -257,12 +409,18 @@ def main():
     parser.add_argument("--repetitions", type=int, default=10,
                         help="repetitions of each benchmark (median taken)")
     parser.add_argument("--runs", type=int, default=30, help="timed runs of each process")
+    parser.add_argument("--pairs", type=int, default=30,
+                        help="timed pairs of tobrel-cli and the floor per operation")
+    parser.add_argument("--floor-only", action="store_true",
+                        help="only the pairs of tobrel-cli and the floor")
     parser.add_argument("--min-time", type=float, default=0.2,
                         help="seconds of measured time per repetition")
     arguments = parser.parse_args()
+    if arguments.pairs < 2:
+        fail("--pairs must be at least 2, for the quartiles of the ratios")
     build = Path(arguments.build).resolve()
     needed = [build / "bench" / name for name in ("process_meter", "list_build_bench",
-                                                  "message_bench")]
+                                                  "message_bench", "floor")]
     needed.append(build / "bin" / "tobrel-cli")
     for executable in needed:
         if not executable.is_file():
@@ -273,22 +431,28 @@ def main():
         work = Path(scratch)
         disk = disk_of(work)
         results = []
-        for program, name, label, kind in BENCHMARKS:
+        for program, name, label, kind in [] if arguments.floor_only else BENCHMARKS:
             print(f"  {program} {name} ...", file=sys.stderr, flush=True)
             results.append((label, kind, benchmark_row(build, program, name,
                                                          arguments.repetitions,
                                                          arguments.min_time, work)))
-        print(f"  tobrel-cli cifra, openssl enc: {arguments.runs} runs each ...",
+        processes = {}
+        if not arguments.floor_only:
+            print(f"  tobrel-cli cifra, openssl enc: {arguments.runs} runs each ...",
+                  file=sys.stderr, flush=True)
+            processes = process_rows(build, arguments.runs, work)
+        print(f"  tobrel-cli against the floor: {arguments.pairs} pairs per operation ...",
               file=sys.stderr, flush=True)
-        processes = process_rows(build, arguments.runs, work)
+        floors = floor_rows(build, arguments.pairs, work)
     load_after = os.getloadavg()[0]
 
     print()
     print(f"Machine: {machine()}; temporary files on {disk}.")
     print(f"Load average (1 min) {load_before:.2f} before, {load_after:.2f} after.")
-    print()
-    print("| Measured | Median wall time | Median CPU time | Peak heap | Peak RSS |")
-    print("|---|---:|---:|---:|---:|")
+    if results:
+        print()
+        print("| Measured | Median wall time | Median CPU time | Peak heap | Peak RSS |")
+        print("|---|---:|---:|---:|---:|")
     for label, kind, row in results:
         heap = None if row["heap"] is None else row["heap"] / 1024
         if kind == "disk":
@@ -306,8 +470,12 @@ def main():
         peak = max(s[2] for s in samples)
         print(f"| {names[key]} | {ms(wall)} | {ms(cpu)} | — | {size(peak)} |")
     print()
+    print_floor_table(floors)
+    print()
     print(f"Benchmarks: median of {arguments.repetitions} repetitions (wall time); "
-          f"processes: median wall time of {arguments.runs} runs.")
+          f"processes: median wall time of {arguments.runs} runs; against the floor: "
+          f"{arguments.pairs} pairs per operation, the ratio of each pair: median (quartiles; "
+          f"least–most), the peak RSS difference: median (most).")
 
 
 if __name__ == "__main__":

@@ -19,8 +19,9 @@ namespace {
 namespace texts = decryption_texts;
 
 /// The text of a message file whose first line has been read as `count`, deciphered value
-/// by value; nothing when a value is missing, not a number or not a character code. The
-/// count is trusted only as far as the values go, and never beyond the longest text.
+/// by value and followed by CR LF, as the decrypted file holds it; nothing when a value is
+/// missing, not a number or not a character code. The count is trusted only as far as the
+/// values go, and never beyond the longest text.
 std::optional<std::string> decipher(MessageFileReader& reader, double count, double keySeed) {
   const std::optional<std::uint64_t> length = WholeNumber(count);
   if (!length || *length > kMaxTextLength) {
@@ -28,7 +29,7 @@ std::optional<std::string> decipher(MessageFileReader& reader, double count, dou
   }
   Keystream keystream(keySeed);
   std::string text;
-  text.reserve(static_cast<std::size_t>(*length));
+  text.reserve(static_cast<std::size_t>(*length) + 2);
   for (std::uint64_t i = 0; i < *length; ++i) {
     const std::optional<int> value = reader.readValue();
     if (!value || *value > 255) {
@@ -36,6 +37,7 @@ std::optional<std::string> decipher(MessageFileReader& reader, double count, dou
     }
     text.push_back(static_cast<char>(*value ^ keystream.NextKeyByte()));
   }
+  text += "\r\n";
   return text;
 }
 
@@ -114,11 +116,12 @@ Outcome DecryptMessage(const Workspace& workspace, Dialogs& dialogs, Files& file
 
   // Deciphering, then the store.
   const std::optional<std::string> text = decipher(*reader, *count, keySeed);
+  reader.reset();  // the message file's bytes are not held while the store is updated
   if (!text) {
     return decryptionFailed();
   }
   try {
-    files.writeFile(decrypted, *text + "\r\n");
+    files.writeFile(decrypted, *text);
     if (key.fromList()) {
       TakeDecryptionKeys(workspace, files, *WholeNumber(name->messageNumber), key);
     }

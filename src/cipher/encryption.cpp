@@ -85,16 +85,12 @@ Outcome EncryptMessage(const Workspace& workspace, Dialogs& dialogs, Files& file
   const std::uint64_t messageNumber = *counter + 1;
 
   Keystream keystream(keySeed);
-  std::vector<int> values;
-  values.reserve(source.text.size());
-  for (const char c : source.text) {
-    values.push_back(static_cast<unsigned char>(c) ^ keystream.NextKeyByte());
-  }
   const std::string name = MessageFileName(source.baseName, static_cast<double>(messageNumber));
   const fs::path message = workspace.messaggi() / name;
   const fs::path unnamed = unnamedMessage(workspace, name);
   try {
-    files.writeFile(unnamed, MessageFileBytes(values));
+    files.writeFile(
+        unnamed, MessageFileBytes(source.text, [&keystream] { return keystream.NextKeyByte(); }));
   } catch (const FileError&) {
     return notCorrect();
   }

@@ -1,8 +1,10 @@
 #include "cipher/message_file.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <fstream>
 
 #include "folder/helpers.h"
 #include "keys/number.h"
@@ -43,64 +45,53 @@ std::string MessageFileName(std::string_view baseName, double messageNumber) {
   return std::string(baseName) + std::string(kFieldMark) + NumberText(messageNumber) + "cfr.txt";
 }
 
-std::string MessageFileBytes(const std::vector<int>& values) {
-  std::string bytes;
-  bytes.reserve(values.size() * 5 + 12);
-  bytes += std::to_string(values.size());
-  bytes += "\r\n";
-  for (const int value : values) {
-    bytes += std::to_string(value);
-    bytes += "\r\n";
-  }
-  return bytes;
-}
-
-MessageFileReader::MessageFileReader(const std::filesystem::path& file)
-    : in_(file, std::ios::binary) {
+MessageFileReader::MessageFileReader(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
   std::error_code error;
-  if (!in_ || std::filesystem::is_directory(file, error)) {
+  if (!in || std::filesystem::is_directory(file, error)) {
     throw FileError("leggere il file", file, "il file non si apre");
   }
+  const std::uintmax_t size = std::filesystem::file_size(file, error);
+  bytes_.resize(error ? kReadLimit
+                      : static_cast<std::size_t>(std::min<std::uintmax_t>(size, kReadLimit)));
+  in.read(bytes_.data(), static_cast<std::streamsize>(bytes_.size()));
+  if (in.bad()) {
+    throw FileError("leggere il file", file, "errore di lettura");
+  }
+  bytes_.resize(static_cast<std::size_t>(in.gcount()));
 }
 
-bool MessageFileReader::readLine() {
-  lineLength_ = 0;
-  lineTooLong_ = false;
-  std::streambuf& buffer = *in_.rdbuf();
-  for (;;) {
-    const int c = buffer.sbumpc();
-    if (c == std::char_traits<char>::eof()) {
-      return lineLength_ > 0 || lineTooLong_;
-    }
-    if (c == '\n') {
-      return true;
-    }
-    if (c == '\r') {
-      if (buffer.sgetc() == '\n') {
-        buffer.sbumpc();
-      }
-      return true;
-    }
-    if (lineLength_ < line_.size()) {
-      line_[lineLength_++] = static_cast<char>(c);
-    } else {
-      lineTooLong_ = true;
+std::optional<std::string_view> MessageFileReader::readLine() {
+  if (at_ == bytes_.size()) {
+    return std::nullopt;
+  }
+  const std::string_view rest = std::string_view(bytes_).substr(at_);
+  const std::size_t length = std::min(rest.find_first_of("\r\n"), rest.size());
+  at_ += length;
+  if (at_ < bytes_.size()) {
+    const bool carriageReturn = bytes_[at_] == '\r';
+    ++at_;
+    if (carriageReturn && at_ < bytes_.size() && bytes_[at_] == '\n') {
+      ++at_;
     }
   }
+  return rest.substr(0, length);
 }
 
 std::optional<double> MessageFileReader::readCount() {
-  if (!readLine()) {
+  const std::optional<std::string_view> line = readLine();
+  if (!line) {
     return std::nullopt;
   }
-  return NumericValue(std::string_view(line_.data(), lineLength_));
+  return NumericValue(line->substr(0, kMaxLine));
 }
 
-std::optional<int> MessageFileReader::readValue() {
-  if (!readLine() || lineTooLong_) {
+std::optional<int> MessageFileReader::readOtherValue() {
+  std::optional<std::string_view> line = readLine();
+  if (!line || line->size() > kMaxLine) {
     return std::nullopt;
   }
-  std::string_view text(line_.data(), lineLength_);
+  std::string_view text = *line;
   while (!text.empty() && text.front() == ' ') {
     text.remove_prefix(1);
   }

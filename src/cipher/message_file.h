@@ -1,14 +1,14 @@
 #pragma once
 
-#include <array>
+#include <charconv>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
-#include <vector>
+#include <system_error>
 
 #include "platform/files.h"
 
@@ -41,15 +41,46 @@ struct MessageName {
 /// ("cfr.txt"). Nothing when the file name holds no © or is too short to split.
 std::optional<MessageName> SplitMessageFileName(std::string_view path);
 
-/// The bytes of a message file: the count of values on line 1, then one value per line, in
-/// decimal, every line ended by CR LF.
-std::string MessageFileBytes(const std::vector<int>& values);
+/// The bytes of the message file of `text`: line 1 its length, then for each character its
+/// code XOR `mask()`, one value per line, in decimal, every line ended by CR LF. `mask` is
+/// called once per character in text order (the keystream's next key byte, or a constant),
+/// so the values are formatted as they are enciphered, straight into the one buffer that is
+/// returned. Every value must be below 1000 (three digits); a larger one throws
+/// std::length_error, since the buffer holds no more.
+template <typename Mask>
+std::string MessageFileBytes(std::string_view text, Mask&& mask) {
+  constexpr std::size_t kCountLine = 22;  // up to 20 digits and CR LF
+  constexpr std::size_t kValueLine = 5;   // up to three digits and CR LF
+  std::string bytes(kCountLine + kValueLine * text.size(), '\0');
+  char* out = bytes.data();
+  const auto line = [&out](std::uint64_t value, std::size_t room) {
+    out = std::to_chars(out, out + room, value).ptr;  // always fits, as the room says
+    out[0] = '\r';
+    out[1] = '\n';
+    out += 2;
+  };
+  line(text.size(), kCountLine - 2);
+  for (const char c : text) {
+    const unsigned value = static_cast<unsigned char>(c) ^ static_cast<unsigned>(mask());
+    if (value > 999) {
+      throw std::length_error("a message file value has more than three digits");
+    }
+    line(value, kValueLine - 2);
+  }
+  bytes.resize(static_cast<std::size_t>(out - bytes.data()));
+  return bytes;
+}
 
-/// Reads a message file line by line, so that a damaged or hostile file costs no more
-/// memory than one short line whatever its count claims.
+/// A message file read whole in one piece and parsed where it lies, line by line, each value
+/// used as it is read. Only the first kReadLimit bytes are read: the longest text's values
+/// take about a quarter of that, so a bigger file is damaged or hostile and costs no more
+/// memory than this; whatever lies beyond the limit counts as missing. The count on line 1
+/// is trusted only as far as the values go.
 class MessageFileReader {
  public:
-  /// Opens `file`; throws FileError when it cannot be opened.
+  static constexpr std::size_t kReadLimit = std::size_t{4} << 20U;
+
+  /// Reads `file`; throws FileError when it cannot be opened or read.
   explicit MessageFileReader(const std::filesystem::path& file);
 
   /// The numeric value of line 1 (0 for a line that does not begin with a number); nothing
@@ -58,19 +89,34 @@ class MessageFileReader {
 
   /// The next line as a whole decimal number (blanks around it allowed); nothing at the end
   /// of the file or for a line that is not such a number.
-  std::optional<int> readValue();
+  std::optional<int> readValue() {
+    // The lines that encryption writes, one to three digits and CR LF, are read here; every
+    // other line goes the general way.
+    const char* const start = bytes_.data() + at_;
+    const char* const end = bytes_.data() + bytes_.size();
+    const char* digit = start;
+    int value = 0;
+    while (digit != end && digit - start < 3 && *digit >= '0' && *digit <= '9') {
+      value = value * 10 + (*digit - '0');
+      ++digit;
+    }
+    if (digit != start && end - digit >= 2 && digit[0] == '\r' && digit[1] == '\n') {
+      at_ += static_cast<std::size_t>(digit + 2 - start);
+      return value;
+    }
+    return readOtherValue();
+  }
 
  private:
-  /// The next line without its line end: its first kMaxLine characters, kept in `line_`;
-  /// false at the end of the file. Sets `lineTooLong_` for a longer line.
-  bool readLine();
+  /// The next line without its line end (CR LF, LF or CR); nothing at the end of the file.
+  std::optional<std::string_view> readLine();
+  std::optional<int> readOtherValue();
 
+  /// Only this much of a line counts; a longer value is no value.
   static constexpr std::size_t kMaxLine = 64;
 
-  std::ifstream in_;
-  std::array<char, kMaxLine> line_{};
-  std::size_t lineLength_ = 0;
-  bool lineTooLong_ = false;
+  std::string bytes_;
+  std::size_t at_ = 0;
 };
 
 }  // namespace tobrel

@@ -1,7 +1,6 @@
 #include "cipher/verification_copy.h"
 
 #include <string>
-#include <vector>
 
 #include "cipher/cipher_texts.h"
 #include "cipher/message_file.h"
@@ -17,7 +16,8 @@ namespace texts = verification_texts;
 /// Stands where a message's key bytes stand, so the copy goes through the same numbers.
 constexpr int kMask = 312;
 
-/// Reads the number file back into text, as decryption rebuilds a message.
+/// Reads the number file back into text, as decryption rebuilds a message, followed by
+/// CR LF as the copy holds it.
 std::optional<std::string> rebuildText(const fs::path& numberFile) {
   MessageFileReader reader(numberFile);
   const std::optional<double> count = reader.readCount();
@@ -32,6 +32,7 @@ std::optional<std::string> rebuildText(const fs::path& numberFile) {
     }
     text.push_back(static_cast<char>(*value ^ kMask));
   }
+  text += "\r\n";
   return text;
 }
 
@@ -66,20 +67,15 @@ Outcome MakeVerificationCopy(const Workspace& workspace, Dialogs& dialogs, Files
 
   const fs::path numberFile = VerificationNumberFile(workspace);
   const fs::path copy = workspace.messaggi() / (source.baseName + "_VER.txt");
-  std::vector<int> values;
-  values.reserve(source.text.size());
-  for (const char c : source.text) {
-    values.push_back(static_cast<unsigned char>(c) ^ kMask);
-  }
   try {
-    files.writeFile(numberFile, MessageFileBytes(values));
+    files.writeFile(numberFile, MessageFileBytes(source.text, [] { return kMask; }));
     std::optional<std::string> rebuilt;
     try {
       rebuilt = rebuildText(numberFile);
       if (!rebuilt) {
         throw FileError("leggere il file", numberFile, "numeri non validi");
       }
-      files.writeFile(copy, *rebuilt + "\r\n");
+      files.writeFile(copy, *rebuilt);
     } catch (const FileError&) {
       files.removeFile(numberFile);
       throw;

@@ -43,11 +43,11 @@ TEST_F(Encryption, EncryptsWithTheFirstKeyAndTakesIt) {
 
   const fs::path message = ws.messaggi() / "Lettera©1cfr.txt";
   Keystream keystream(NumericValue(keys[0]));
-  std::vector<int> expected;
+  std::string expected = "16\r\n";
   for (const char c : text) {
-    expected.push_back(static_cast<unsigned char>(c) ^ keystream.NextKeyByte());
+    expected += std::to_string(static_cast<unsigned char>(c) ^ keystream.NextKeyByte()) + "\r\n";
   }
-  EXPECT_EQ(readBytes(message), MessageFileBytes(expected));
+  EXPECT_EQ(readBytes(message), expected);
   EXPECT_EQ(readBytes(side.counter), " 1 \r\n");
   EXPECT_EQ(ReadKeyList(side.keyList), KeyListAfterTaking(keys, 1));
   EXPECT_EQ(dialogs.messages().back(),

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+#include <string>
+#include <vector>
+
 #include "support/temp_folder.h"
 
 namespace tobrel {
@@ -29,19 +33,30 @@ TEST(MessageFile, NamesAndBaseNames) {
   }
 }
 
-TEST(MessageFile, WritesTheCountThenOneValuePerLine) {
-  EXPECT_EQ(MessageFileBytes({}), "0\r\n");
-  EXPECT_EQ(MessageFileBytes({10, 13, 0, 255}), "4\r\n10\r\n13\r\n0\r\n255\r\n");
+/// A mask that hands out `masks` in order, as the keystream hands out key bytes.
+auto masksInOrder(std::vector<unsigned> masks) {
+  return [masks = std::move(masks), next = std::size_t{0}]() mutable { return masks.at(next++); };
+}
+
+TEST(MessageFile, WritesTheCountThenEachCharacterXorItsMaskOnePerLine) {
+  EXPECT_EQ(MessageFileBytes("", masksInOrder({})), "0\r\n");
+  EXPECT_EQ(MessageFileBytes(std::string_view("\n\r\0\xFF", 4), masksInOrder({0, 0, 0, 0})),
+            "4\r\n10\r\n13\r\n0\r\n255\r\n");
+  // Each character takes the next mask; the verification copy's 312 gives values above 255.
+  EXPECT_EQ(MessageFileBytes("AAA", masksInOrder({1, 0x41, 255})), "3\r\n64\r\n0\r\n190\r\n");
+  EXPECT_EQ(MessageFileBytes(std::string_view("\0\xFF", 2), [] { return 312; }),
+            "2\r\n312\r\n455\r\n");
+  EXPECT_THROW(MessageFileBytes(std::string_view("\0", 1), [] { return 1000; }), std::length_error);
 }
 
 TEST(MessageFile, ReadsBackWhatItWrote) {
   TempFolder dir;
-  const std::vector<int> values = {0, 10, 13, 169, 255, 7};
-  writeBytes(dir.path() / "m.txt", MessageFileBytes(values));
+  const std::string text("\0\n\r\xA9\xFF\x07", 6);
+  writeBytes(dir.path() / "m.txt", MessageFileBytes(text, [] { return 0; }));
   MessageFileReader reader(dir.path() / "m.txt");
   EXPECT_EQ(reader.readCount(), 6.0);
-  for (const int value : values) {
-    EXPECT_EQ(reader.readValue(), value);
+  for (const char c : text) {
+    EXPECT_EQ(reader.readValue(), static_cast<unsigned char>(c));
   }
   EXPECT_EQ(reader.readValue(), std::nullopt);
 }
@@ -61,6 +76,17 @@ TEST(MessageFile, ReaderStopsAtTheFirstFaultWithoutTrustingTheCount) {
       {"2\r\n-1\r\n1.5\r\n", 2.0, {std::nullopt, std::nullopt}},
       {"1\r\n" + std::string(100000, '1') + "\r\n4\r\n", 1.0, {std::nullopt, 4}},
       {"1\r\n\r\n", 1.0, {std::nullopt, std::nullopt}},
+      {"4\r\n007\r\n1234\r\n99999999999\r\n255", 4.0, {7, 1234, std::nullopt, 255, std::nullopt}},
+      {"2\r\n12\r\r\n3\n", 2.0, {12, std::nullopt, 3, std::nullopt}},
+      // Only the first 64 characters of a line count.
+      {std::string(64, '0') + "5\r\n1\r\n", 0.0, {1}},
+      {"1\r\n" + std::string(64, ' ') + "1\r\n" + std::string(64, '1') + "\r\n",
+       1.0,
+       {std::nullopt, std::nullopt, std::nullopt}},
+      // Nothing beyond the first kReadLimit bytes is read: the last value there is 7, not 78.
+      {"1\r\n" + std::string(MessageFileReader::kReadLimit - 5, ' ') + "\r78\r\n",
+       1.0,
+       {std::nullopt, 7, std::nullopt}},
   };
   TempFolder dir;
   for (const Case& c : cases) {
