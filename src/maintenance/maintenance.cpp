@@ -11,6 +11,7 @@
 #include "keys/store_files.h"
 #include "keys/store_update.h"
 #include "maintenance/maintenance_texts.h"
+#include "platform/utf8_path.h"
 
 namespace tobrel {
 
@@ -24,7 +25,7 @@ Message error(std::string text) {
 
 Message copyFailed(std::string_view what, const FileError& failure, std::string_view copiedBefore) {
   return error(std::string(what) + "\n\n" + std::string(texts::kInfoUnusable) + failure.action() +
-               ":\n\n" + failure.path().string() + "\n\n" + std::string(copiedBefore));
+               ":\n\n" + Utf8OfPath(failure.path()) + "\n\n" + std::string(copiedBefore));
 }
 
 /// The regular files directly in `folder`; none when it does not exist.
@@ -76,7 +77,7 @@ Outcome SaveWorkingFolder(const Workspace& workspace, Dialogs& dialogs, Files& f
     return Outcome::Failed;
   }
   dialogs.messageBox({Icon::Information, Buttons::Ok, std::string(texts::kSavedTitle),
-                      std::string(texts::kSaved) + "\n\n" + chosen.string()});
+                      std::string(texts::kSaved) + "\n\n" + Utf8OfPath(chosen)});
   return Outcome::Done;
 }
 
@@ -111,8 +112,8 @@ Outcome ReplaceWorkingFolder(const Workspace& workspace, Dialogs& dialogs, Files
     for (const auto& [from, to] : {std::pair{sourceKeys, workspace.chiavi()},
                                    std::pair{sourceKeys / "USATE", workspace.usate()}}) {
       for (const fs::path& file : regularFilesIn(from)) {
-        if (sameNameIgnoringCase(file.filename().string(),
-                                 JournalFile(workspace).filename().string())) {
+        if (sameNameIgnoringCase(Utf8OfPath(file.filename()),
+                                 Utf8OfPath(JournalFile(workspace).filename()))) {
           storeFiles.push_back(file);  // another folder's unfinished update is not ours
           continue;
         }

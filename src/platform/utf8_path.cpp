@@ -11,4 +11,9 @@ std::string Utf8OfPath(const std::filesystem::path& path) {
   return {utf8.begin(), utf8.end()};
 }
 
+std::string GenericUtf8OfPath(const std::filesystem::path& path) {
+  const std::u8string utf8 = path.generic_u8string();
+  return {utf8.begin(), utf8.end()};
+}
+
 }  // namespace tobrel

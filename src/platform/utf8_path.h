@@ -13,4 +13,7 @@ std::filesystem::path PathFromUtf8(std::string_view utf8);
 /// The path as UTF-8 text, the form every name and message of the program uses.
 std::string Utf8OfPath(const std::filesystem::path& path);
 
+/// The path as UTF-8 text with '/' between its parts on every platform.
+std::string GenericUtf8OfPath(const std::filesystem::path& path);
+
 }  // namespace tobrel

@@ -4,12 +4,29 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <random>
 #include <stdexcept>
 #include <vector>
+
+#include "platform/utf8_path.h"
 
 namespace tobrel::testing {
 
 TempFolder::TempFolder() {
+#ifdef _WIN32
+  // No mkdtemp on Windows: a random name, created only when it is new.
+  std::random_device random;
+  for (int attempt = 0; attempt < 100 && path_.empty(); ++attempt) {
+    const std::filesystem::path candidate =
+        std::filesystem::temp_directory_path() / ("tobrel-test-" + std::to_string(random()));
+    if (std::filesystem::create_directory(candidate)) {
+      path_ = candidate;
+    }
+  }
+  if (path_.empty()) {
+    throw std::runtime_error("no temporary folder could be created");
+  }
+#else
   std::string pattern = (std::filesystem::temp_directory_path() / "tobrel-test-XXXXXX").string();
   std::vector<char> name(pattern.begin(), pattern.end());
   name.push_back('\0');
@@ -17,6 +34,7 @@ TempFolder::TempFolder() {
     throw std::runtime_error("mkdtemp failed");
   }
   path_ = name.data();
+#endif
 }
 
 TempFolder::~TempFolder() {
@@ -40,7 +58,7 @@ std::string readBytes(const std::filesystem::path& file) {
 std::string snapshot(const std::filesystem::path& folder) {
   std::map<std::string, std::string> entries;
   for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
-    const std::string name = std::filesystem::relative(entry.path(), folder).string();
+    const std::string name = GenericUtf8OfPath(std::filesystem::relative(entry.path(), folder));
     entries[name] = entry.is_directory() ? "<folder>" : readBytes(entry.path());
   }
   std::string all;
