@@ -52,13 +52,14 @@ bench: setup
 
 # Windows: the core, tobrel-cli, the guide and the tests cross-built with MinGW-w64 in their
 # own folder; `windows` packs WINDOWS_BUILD/TOBREL-windows.zip, `windows-test` runs the tests
-# under Wine. The first run installs the cross tools and builds libsodium and GoogleTest.
+# under Wine, then the exchange of messages with the Linux build in BUILD when it is built.
+# The first run installs the cross tools and builds libsodium and GoogleTest.
 WINDOWS_BUILD ?= build-windows
 windows:
 	./scripts/windows.sh $(WINDOWS_BUILD) $(JOBS) $(CMAKE_FLAGS)
 
 windows-test:
-	./scripts/windows.sh --test $(WINDOWS_BUILD) $(JOBS) $(CMAKE_FLAGS)
+	LINUX_BUILD=$(BUILD) ./scripts/windows.sh --test $(WINDOWS_BUILD) $(JOBS) $(CMAKE_FLAGS)
 
 clean:
 	rm -rf $(BUILD)

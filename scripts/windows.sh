@@ -20,7 +20,10 @@ JOBS=$jobs ./scripts/setup-windows.sh "$build/deps"
 deps=$(cd "$build/deps" && pwd)
 
 cmake -S . -B "$build" -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
-  -DTOBREL_WINDOWS_DEPS="$deps" -DTOBREL_BUILD_WINDOW=OFF -DTOBREL_BUILD_BENCH=OFF "$@"
+  -DTOBREL_WINDOWS_DEPS="$deps" -DTOBREL_BUILD_WINDOW=OFF -DTOBREL_BUILD_BENCH=OFF \
+  -DCMAKE_GTEST_DISCOVER_TESTS_DISCOVERY_MODE=PRE_TEST "$@"
+# The test programs list their tests when ctest runs (PRE_TEST above), under the Wine server
+# started below, not while building.
 cmake --build "$build" -j "$jobs"
 
 if $run_tests; then
@@ -35,6 +38,14 @@ if $run_tests; then
   trap '"$wineserver" --kill' EXIT
   wine cmd /c exit >/dev/null 2>&1 || true  # the prefix, made now rather than in a test
   ctest --test-dir "$build" --output-on-failure -j "$jobs"
+  # Messages between this build and the Linux one, when LINUX_BUILD names a built one.
+  if [ -n "${LINUX_BUILD:-}" ] && [ -x "$LINUX_BUILD/bin/tobrel-cli" ]; then
+    tests/windows_interop.sh "$LINUX_BUILD/bin/tobrel-cli" "$build/bin/tobrel-cli.exe" \
+      tests/keys/archive_sample.txt
+  else
+    echo "windows_interop saltato: nessuna build Linux in LINUX_BUILD=${LINUX_BUILD:-}" \
+      "(make windows-test BUILD=... la indica)"
+  fi
   exit 0
 fi
 
