@@ -21,7 +21,7 @@ set(expected "tobrel-cli${EXE_SUFFIX}" "Guida TOBREL.chm")
 if(EXISTS "${BUILD_DIR}/bin/tobrel${EXE_SUFFIX}")
   list(APPEND expected "tobrel${EXE_SUFFIX}")
 endif()
-if(CMAKE_HOST_UNIX AND NOT CMAKE_HOST_APPLE)
+if(CMAKE_HOST_UNIX AND NOT CMAKE_HOST_APPLE AND NOT EXE_SUFFIX)  # a Linux build
   list(APPEND expected tobrel.desktop tobrel.png)
 endif()
 foreach(name IN LISTS expected)

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "folder/working_folder.h"
+#include "platform/utf8_path.h"
 #include "support/failing_files.h"
 #include "support/scripted_dialogs.h"
 #include "support/temp_folder.h"
@@ -35,7 +36,7 @@ class Maintenance : public ::testing::Test {
 
   /// A folder saved from another working folder whose code is `code`.
   fs::path savedFolder(const std::string& name, const std::string& code) {
-    const fs::path folder = elsewhere.path() / name;
+    const fs::path folder = elsewhere.path() / PathFromUtf8(name);
     writeBytes(folder / "INFO.txt", code + "\r\n");
     writeBytes(folder / "CHIAVI" / "CodiceCfr.txt", " 7 \r\n");
     return folder;
@@ -205,10 +206,10 @@ TEST_F(Maintenance, ReplaceNeverImportsAJournalAndReportsAFileWhereAFolderBelong
 
 TEST_F(Maintenance, ReplaceFromAFolderWithoutInfoKeepsTheOldOne) {
   const fs::path folder = elsewhere.path() / "noinfo";
-  writeBytes(folder / "MESSAGGI" / "a©1cfr.txt", "1\r\n7\r\n");
+  writeBytes(folder / "MESSAGGI" / u8"a©1cfr.txt", "1\r\n7\r\n");
   EXPECT_EQ(replaceFrom(folder), Outcome::Done);
   EXPECT_EQ(dialogs.lastCodeLabel().caption, "Codice invariato: ROSSI01");
-  EXPECT_EQ(readBytes(ws.messaggi() / "a©1cfr.txt"), "1\r\n7\r\n");
+  EXPECT_EQ(readBytes(ws.messaggi() / u8"a©1cfr.txt"), "1\r\n7\r\n");
 }
 
 TEST_F(Maintenance, VerifyReadsTheCodeAgain) {
