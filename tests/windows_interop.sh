@@ -40,14 +40,18 @@ fail() {
 }
 windows_path() { winepath -w "$1" 2>/dev/null; }
 linux() { "$linux_cli" --cartella "$anna" "$@"; }
-windows() {  # the arguments after the first are paths, given to Windows in its own form
-  local command=("$1")
-  shift
-  local arg
+# Paths under the work folder are given in Windows' own form ("Z:\tmp\..."); the folder is
+# given as "/tmp/...", a path from the root of the current drive, which Wine maps to the
+# same folder: tobrel-cli.exe must take both kinds of path as paths.
+windows() {
+  local command=() arg
   for arg in "$@"; do
-    command+=("$(windows_path "$arg")")
+    case $arg in
+      "$work"/*) command+=("$(windows_path "$arg")") ;;
+      *) command+=("$arg") ;;
+    esac
   done
-  wine "$windows_cli" --cartella "$(windows_path "$bruno")" "${command[@]}"
+  (cd / && wine "$windows_cli" --cartella "$bruno" "${command[@]}")
 }
 
 # The same words, written the same way, from both builds.
@@ -59,7 +63,7 @@ windows_out=$(windows --no verifica || true)
 
 cp "$archive" "$anna/LAVORO/ARCHIVIO/ArchCifra.txt"
 cp "$archive" "$bruno/LAVORO/ARCHIVIO/ArchDecifra.txt"
-rev "$archive" >"$bruno/LAVORO/ARCHIVIO/ArchCifra.txt"
+tac "$archive" >"$bruno/LAVORO/ARCHIVIO/ArchCifra.txt"
 cp "$bruno/LAVORO/ARCHIVIO/ArchCifra.txt" "$anna/LAVORO/ARCHIVIO/ArchDecifra.txt"
 for list in cifratore decifratore; do
   linux --si "$list" >/dev/null || fail "Linux: $list non riuscito"

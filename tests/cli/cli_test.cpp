@@ -70,6 +70,19 @@ TEST(Cli, SaveAndReplaceAnswerQuestionsFromFlagsOrNo) {
   EXPECT_EQ(readBytes(Workspace{app.path()}.infoFile()), "ALTRO\r\n");
 }
 
+// Windows hands a program its arguments in the ANSI code page unless it asks for Unicode:
+// "Ж" would arrive as "?" and the file would not be found.
+TEST(Cli, NamesOutsideTheAnsiCodePageArriveWhole) {
+  TempFolder app;
+  TempFolder desk;
+  cli(app, {"verifica"});
+  const std::filesystem::path letter = desk.path() / u8"Жизнь ÷ è" / u8"Письмо.txt";
+  writeBytes(letter, "testo");
+  const CliRun copied = cli(app, {"hash", Utf8OfPath(letter)});
+  EXPECT_EQ(copied.status, 0) << copied.out << copied.err;
+  EXPECT_EQ(readBytes(Workspace{app.path()}.messaggi() / u8"Письмо_VER.txt"), "testo\r\n");
+}
+
 TEST(Cli, RefusalsAndUsageErrorsHaveTheirOwnStatus) {
   TempFolder app;
   cli(app, {"verifica"});

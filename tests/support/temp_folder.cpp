@@ -80,10 +80,9 @@ bool isPrivate(const std::filesystem::path& path) {
                               nullptr, &acl, nullptr, &descriptor) != ERROR_SUCCESS) {
     return false;
   }
-  SECURITY_DESCRIPTOR_CONTROL control = 0;
-  DWORD revision = 0;
-  bool only = ::GetSecurityDescriptorControl(descriptor, &control, &revision) &&
-              (control & SE_DACL_PROTECTED) != 0 && acl != nullptr && acl->AceCount > 0;
+  // Every entry, inherited ones included, must name the user or the system. (Wine keeps the
+  // entries but not the flag that stops inheritance, so the flag itself is not asked for.)
+  bool only = acl != nullptr && acl->AceCount > 0;
   HANDLE token = nullptr;
   std::vector<unsigned char> user(512);
   DWORD size = 0;

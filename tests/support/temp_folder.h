@@ -27,8 +27,7 @@ bool makeSymlink(const std::filesystem::path& target, const std::filesystem::pat
                  bool folder = false);
 
 /// True when only the user can use `path`: mode 0700 for a folder and 0600 for a file on
-/// POSIX; on Windows an access list of its own, not inherited, that allows the user and the
-/// system alone.
+/// POSIX; on Windows an access list that allows the user and the system alone.
 bool isPrivate(const std::filesystem::path& path);
 
 /// Writes `bytes` to `file`, creating its folders; for preparing fixtures.
