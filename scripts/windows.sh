@@ -52,7 +52,8 @@ fi
 # The portable folder: the program, its guide and a short Italian note, packed as a zip.
 stage="$build/package/TOBREL"
 rm -rf "$build/package" && mkdir -p "$stage"
-cp "$build/bin/tobrel-cli.exe" "$build/bin/Guida TOBREL.chm" "$stage/"
+cp "$build/bin/Guida TOBREL.chm" "$stage/"
+x86_64-w64-mingw32-strip -o "$stage/tobrel-cli.exe" "$build/bin/tobrel-cli.exe"  # no debug data
 # Notepad reads the note in the code page of Italian Windows, with Windows line ends.
 iconv -f UTF-8 -t WINDOWS-1252 packaging/windows/LEGGIMI.txt | sed 's/$/\r/' >"$stage/LEGGIMI.txt"
 rm -f "$build/TOBREL-windows.zip"
