@@ -21,6 +21,7 @@ deps=$(cd "$build/deps" && pwd)
 
 cmake -S . -B "$build" -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
   -DTOBREL_WINDOWS_DEPS="$deps" -DTOBREL_BUILD_WINDOW=OFF -DTOBREL_BUILD_BENCH=OFF \
+  -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_GTEST_DISCOVER_TESTS_DISCOVERY_MODE=PRE_TEST "$@"
 # The test programs list their tests when ctest runs (PRE_TEST above), under the Wine server
 # started below, not while building.

@@ -20,6 +20,8 @@ if ! command -v wine >/dev/null || ! command -v winepath >/dev/null; then
   echo "Salto: Wine non è installato (lo installa scripts/setup-windows.sh)."
   exit 77
 fi
+linux_cli=$(realpath "$linux_cli")
+windows_cli=$(realpath "$windows_cli")
 export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 if [ -z "${WINEPREFIX:-}" ]; then
   # The prefix of the Windows build, beside its bin folder: made once, then reused.
