@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <sstream>
+
+#include "cli/terminal_dialogs.h"
 #include "folder/workspace.h"
 #include "support/run_cli.h"
 #include "support/temp_folder.h"
@@ -68,6 +71,25 @@ TEST(Cli, SaveAndReplaceAnswerQuestionsFromFlagsOrNo) {
             "[ATTENZIONE]\nVuoi modificare il contenuto della cartella:\n\nLAVORO ?\n\n> Sì\n\n"
             "Codice aggiornato: ALTRO\n  Il file INFO.txt è ora diverso da quello precedente\n");
   EXPECT_EQ(readBytes(Workspace{app.path()}.infoFile()), "ALTRO\r\n");
+}
+
+// A reply typed on a terminal is read up to its line end, a Windows one (CR LF) included.
+TEST(TerminalDialogs, RepliesAreReadWithEitherLineEnd) {
+  struct Case {
+    const char* typed;
+    Answer answer;
+  };
+  const Case cases[] = {{"s\n", Answer::Yes},  {"sì\r\n", Answer::Yes},
+                        {"n\r\n", Answer::No}, {"forse\r\nSì\r\n", Answer::Yes},
+                        {"", Answer::No},      {"No\r\n", Answer::No}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    std::ostringstream out;
+    std::istringstream in(c.typed);
+    TerminalDialogs dialogs(out, in, std::nullopt, true, {});
+    EXPECT_EQ(dialogs.messageBox({Icon::Question, Buttons::YesNo, "Domanda", "Procedo?"}),
+              c.answer);
+  }
 }
 
 // Windows hands a program its arguments in the ANSI code page unless it asks for Unicode:
