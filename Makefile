@@ -3,7 +3,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
 
-.PHONY: all setup build run test demo screenshot install fuzz bench clean
+.PHONY: all setup build run test demo screenshot install fuzz bench windows windows-test clean
 
 all: build
 
@@ -51,6 +51,17 @@ bench: setup
 	cmake --build $(BENCH_BUILD) -j $(JOBS) \
 	  --target tobrel-cli list_build_bench message_bench process_meter floor
 	./scripts/bench-report.py $(BENCH_BUILD)
+
+# Windows: the core, tobrel-cli, the guide and the tests cross-built with MinGW-w64 in their
+# own folder; `windows` packs WINDOWS_BUILD/TOBREL-windows.zip, `windows-test` runs the tests
+# under Wine, then the exchange of messages with the Linux build in BUILD when it is built.
+# The first run installs the cross tools and builds libsodium and GoogleTest.
+WINDOWS_BUILD ?= build-windows
+windows:
+	./scripts/windows.sh $(WINDOWS_BUILD) $(JOBS) $(CMAKE_FLAGS)
+
+windows-test:
+	LINUX_BUILD=$(BUILD) ./scripts/windows.sh --test $(WINDOWS_BUILD) $(JOBS) $(CMAKE_FLAGS)
 
 clean:
 	rm -rf $(BUILD)

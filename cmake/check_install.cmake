@@ -1,7 +1,8 @@
 # The test install_portable_folder: installs the build into a fresh folder whose name holds a
 # space, then checks the portable layout: the programs, the guide, the launcher and its icon
 # side by side, the launcher pointing at that folder, and LAVORO created beside tobrel-cli.
-#   cmake -DBUILD_DIR=... -DPREFIX=... -DCHMLS=... [-DEXE_SUFFIX=.exe] -P check_install.cmake
+#   cmake -DBUILD_DIR=... -DPREFIX=... -DCHMLS=... [-DEXE_SUFFIX=.exe] [-DEMULATOR=wine]
+#         -P check_install.cmake
 
 cmake_minimum_required(VERSION 3.25)
 
@@ -23,7 +24,7 @@ if(EXISTS "${BUILD_DIR}/bin/tobrel${EXE_SUFFIX}")
     list(APPEND expected qtbase_it.qm)  # the window's buttons and dialogs in Italian
   endif()
 endif()
-if(CMAKE_HOST_UNIX AND NOT CMAKE_HOST_APPLE)
+if(CMAKE_HOST_UNIX AND NOT CMAKE_HOST_APPLE AND NOT EXE_SUFFIX)  # a Linux build
   list(APPEND expected tobrel.desktop tobrel.png)
 endif()
 foreach(name IN LISTS expected)
@@ -55,7 +56,8 @@ if(NOT status EQUAL 0 OR found EQUAL -1)
 endif()
 
 # The installed tobrel-cli keeps its working folder beside itself.
-execute_process(COMMAND "${PREFIX}/tobrel-cli${EXE_SUFFIX}" --no verifica
+set(installed_cli ${EMULATOR} "${PREFIX}/tobrel-cli${EXE_SUFFIX}")
+execute_process(COMMAND ${installed_cli} --no verifica
                 RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
 if(NOT EXISTS "${PREFIX}/LAVORO/INFO.txt" OR NOT out MATCHES "Codice mancante!")
   fail("the installed tobrel-cli did not set up ${PREFIX}/LAVORO (status ${status}):\n${out}${err}")

@@ -34,5 +34,6 @@ if(TOBREL_BUILD_TESTS)
            COMMAND ${CMAKE_COMMAND} -DBUILD_DIR=${CMAKE_BINARY_DIR}
                    "-DPREFIX=${CMAKE_BINARY_DIR}/install test/TOBREL" -DCHMLS=${TOBREL_CHMLS}
                    -DEXE_SUFFIX=${CMAKE_EXECUTABLE_SUFFIX}
+                   "-DEMULATOR=${CMAKE_CROSSCOMPILING_EMULATOR}"
                    -P ${CMAKE_SOURCE_DIR}/cmake/check_install.cmake)
 endif()

@@ -16,6 +16,7 @@
 #include "maintenance/folder_store.h"
 #include "maintenance/maintenance.h"
 #include "operations.h"
+#include "platform/utf8_path.h"
 #include "support/failing_files.h"
 #include "support/scripted_dialogs.h"
 #include "support/temp_folder.h"
@@ -90,7 +91,7 @@ class FaultMatrix : public ::testing::Test {
     writeBytes(desk.path() / "copia" / "solo.txt", "solo qui");
     quiet.chosenFiles = {desk.path() / "Lettera.txt"};
     ASSERT_EQ(EncryptMessage(model, quiet, real), Outcome::Done);
-    writeBytes(model.messaggi() / "Lettera÷1.txt", "testo di prima");
+    writeBytes(model.messaggi() / u8"Lettera÷1.txt", "testo di prima");
     writeBytes(model.messaggi() / "Nota_VER.txt", "copia di prima");
 
     // A folder saved from another working folder, three messages further on.
@@ -102,7 +103,7 @@ class FaultMatrix : public ::testing::Test {
                    KeyListAfterTaking(
                        KeyListAfterTaking(ReadKeyList(EncryptionSide(model).keyList), 1), 1),
                    1)));
-    writeBytes(desk.path() / "salvata" / "MESSAGGI" / "Altra©4cfr.txt", "1\r\n9\r\n");
+    writeBytes(desk.path() / "salvata" / "MESSAGGI" / u8"Altra©4cfr.txt", "1\r\n9\r\n");
     writeBytes(desk.path() / "salvata" / "ARCHIVIO" / "ArchDecifra.txt",
                archive + "un nuovo testo per la decifrazione\r\n");
   }
@@ -124,8 +125,8 @@ class FaultMatrix : public ::testing::Test {
       c.prepare(ws);
     }
     ScriptedDialogs dialogs;
-    const fs::path chosen =
-        c.chosen.starts_with("LAVORO") ? ws.appFolder / c.chosen : deskCopy / c.chosen;
+    const fs::path chosen = c.chosen.starts_with("LAVORO") ? ws.appFolder / PathFromUtf8(c.chosen)
+                                                           : deskCopy / PathFromUtf8(c.chosen);
     dialogs.chosenFiles = {chosen};
     dialogs.chosenFolders = {chosen};
     dialogs.answers = {Answer::Yes, Answer::Yes};

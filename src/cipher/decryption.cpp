@@ -11,6 +11,7 @@
 #include "keys/number.h"
 #include "keys/store_files.h"
 #include "keys/store_update.h"
+#include "platform/utf8_path.h"
 
 namespace tobrel {
 
@@ -81,7 +82,7 @@ Outcome DecryptMessage(const Workspace& workspace, Dialogs& dialogs, Files& file
     show(Icon::Exclamation, texts::kErrorTitle, std::string(texts::kNotEncrypted));
     return Outcome::Refused;
   }
-  const std::optional<MessageName> name = SplitMessageFileName(chosen.string());
+  const std::optional<MessageName> name = SplitMessageFileName(Utf8OfPath(chosen));
   if (!name) {
     return Outcome::Failed;
   }
@@ -107,7 +108,7 @@ Outcome DecryptMessage(const Workspace& workspace, Dialogs& dialogs, Files& file
     return Outcome::Refused;
   }
   const std::string decryptedName = name->baseName + "\u00F7" + number + ".txt";
-  const fs::path decrypted = workspace.messaggi() / decryptedName;
+  const fs::path decrypted = workspace.messaggi() / PathFromUtf8(decryptedName);
   if (PathExists(decrypted) &&
       dialogs.messageBox({Icon::Question, Buttons::YesNo, std::string(texts::kOverwriteTitle),
                           texts::Overwrite(decryptedName)}) == Answer::No) {

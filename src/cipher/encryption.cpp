@@ -11,6 +11,7 @@
 #include "keys/number.h"
 #include "keys/store_files.h"
 #include "keys/store_update.h"
+#include "platform/utf8_path.h"
 
 namespace tobrel {
 
@@ -22,7 +23,7 @@ namespace texts = encryption_texts;
 constexpr std::string_view kUnnamedMark = ".tobrel-cifrato";
 
 fs::path unnamedMessage(const Workspace& workspace, const std::string& name) {
-  return workspace.messaggi() / ("." + name + std::string(kUnnamedMark));
+  return workspace.messaggi() / PathFromUtf8("." + name + std::string(kUnnamedMark));
 }
 
 }  // namespace
@@ -86,7 +87,7 @@ Outcome EncryptMessage(const Workspace& workspace, Dialogs& dialogs, Files& file
 
   Keystream keystream(keySeed);
   const std::string name = MessageFileName(source.baseName, static_cast<double>(messageNumber));
-  const fs::path message = workspace.messaggi() / name;
+  const fs::path message = workspace.messaggi() / PathFromUtf8(name);
   const fs::path unnamed = unnamedMessage(workspace, name);
   try {
     files.writeFile(
@@ -110,7 +111,7 @@ Outcome EncryptMessage(const Workspace& workspace, Dialogs& dialogs, Files& file
   try {
     files.renameFile(unnamed, message);
   } catch (const FileError&) {
-    show(Icon::Critical, texts::kErrorTitle, texts::NotNamed(unnamed.string(), name));
+    show(Icon::Critical, texts::kErrorTitle, texts::NotNamed(Utf8OfPath(unnamed), name));
     return Outcome::Failed;
   }
   dialogs.returnToIdle();
@@ -123,7 +124,7 @@ void FinishInterruptedEncryptions(const Workspace& workspace, Files& files) {
   std::vector<std::pair<fs::path, std::string>> unnamed;  // each file with its message's name
   for (fs::directory_iterator it(workspace.messaggi(), error), end; !error && it != end;
        it.increment(error)) {
-    const std::string file = it->path().filename().string();
+    const std::string file = Utf8OfPath(it->path().filename());
     if (file.size() > kUnnamedMark.size() + 1 && file.front() == '.' &&
         file.ends_with(kUnnamedMark)) {
       unnamed.emplace_back(it->path(), file.substr(1, file.size() - 1 - kUnnamedMark.size()));
@@ -142,7 +143,7 @@ void FinishInterruptedEncryptions(const Workspace& workspace, Files& files) {
     const std::optional<MessageName> split = SplitMessageFileName(name);
     const std::optional<std::uint64_t> number =
         split ? WholeNumber(split->messageNumber) : std::nullopt;
-    const fs::path message = workspace.messaggi() / name;
+    const fs::path message = workspace.messaggi() / PathFromUtf8(name);
     if (counter && number && *number <= *counter && !PathExists(message)) {
       files.renameFile(file, message);
     } else {

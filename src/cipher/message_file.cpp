@@ -8,6 +8,7 @@
 
 #include "folder/helpers.h"
 #include "keys/number.h"
+#include "platform/utf8_path.h"
 
 namespace tobrel {
 
@@ -38,7 +39,7 @@ std::optional<MessageName> SplitMessageFileName(std::string_view path) {
 }
 
 std::optional<std::string> BaseNameOf(const std::filesystem::path& chosen) {
-  return WithoutLastCharacters(FileNameOfPath(chosen.string()), 4);
+  return WithoutLastCharacters(FileNameOfPath(Utf8OfPath(chosen)), 4);
 }
 
 std::string MessageFileName(std::string_view baseName, double messageNumber) {

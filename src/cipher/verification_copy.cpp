@@ -6,6 +6,7 @@
 #include "cipher/message_file.h"
 #include "cipher/source_text.h"
 #include "folder/working_folder.h"
+#include "platform/utf8_path.h"
 
 namespace tobrel {
 
@@ -66,7 +67,7 @@ Outcome MakeVerificationCopy(const Workspace& workspace, Dialogs& dialogs, Files
   }
 
   const fs::path numberFile = VerificationNumberFile(workspace);
-  const fs::path copy = workspace.messaggi() / (source.baseName + "_VER.txt");
+  const fs::path copy = workspace.messaggi() / PathFromUtf8(source.baseName + "_VER.txt");
   try {
     files.writeFile(numberFile, MessageFileBytes(source.text, [] { return kMask; }));
     std::optional<std::string> rebuilt;

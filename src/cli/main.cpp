@@ -1,7 +1,5 @@
 // tobrel-cli: the operations of the window, run from a terminal.
 
-#include <unistd.h>
-
 #include <CLI/CLI.hpp>
 #include <array>
 #include <exception>
@@ -11,12 +9,15 @@
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <vector>
 
 #include "cli/terminal_dialogs.h"
 #include "folder/working_folder.h"
 #include "operations.h"
+#include "platform/console.h"
 #include "platform/executable.h"
 #include "platform/files.h"
+#include "platform/utf8_path.h"
 
 namespace {
 
@@ -71,9 +72,17 @@ int exitStatusOf(Outcome outcome) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  UseUtf8StandardOutput();
+  std::vector<std::string> arguments = CommandLineArguments(argc, argv);
+  std::vector<char*> utf8Argv;
+  for (std::string& argument : arguments) {
+    utf8Argv.push_back(argument.data());
+  }
   CLI::App app{"tobrel-cli"};
   app.set_help_flag();
   app.allow_extras(false);
+  // On Windows CLI11 would take "/percorso" for an option; paths are never options here.
+  app.allow_windows_style_options(false);
   std::string folder;
   bool yes = false;
   bool no = false;
@@ -88,7 +97,7 @@ int main(int argc, char** argv) {
   app.add_option("COMANDO", commandName);
   app.add_option("PERCORSO", pathArgument);
   try {
-    app.parse(argc, argv);
+    app.parse(static_cast<int>(utf8Argv.size()), utf8Argv.data());
   } catch (const CLI::ExcludesError&) {
     return usageError("--si e --no si escludono a vicenda");
   } catch (const CLI::ParseError&) {
@@ -117,21 +126,23 @@ int main(int argc, char** argv) {
     return usageError("il comando " + commandName + " non richiede un percorso");
   }
   std::error_code error;
-  if (command->choice == Choice::File && !std::filesystem::is_regular_file(pathArgument, error)) {
+  const std::filesystem::path path = PathFromUtf8(pathArgument);
+  if (command->choice == Choice::File && !std::filesystem::is_regular_file(path, error)) {
     return usageError("il file " + pathArgument + " non esiste");
   }
-  if (!folder.empty() && !std::filesystem::is_directory(folder, error)) {
+  const std::filesystem::path folderPath = PathFromUtf8(folder);
+  if (!folder.empty() && !std::filesystem::is_directory(folderPath, error)) {
     return usageError("la cartella " + folder + " non esiste");
   }
   const Workspace workspace{folder.empty() ? ExecutableFolder()
-                                           : std::filesystem::absolute(folder)};
+                                           : std::filesystem::absolute(folderPath)};
   std::optional<bool> presetAnswer;
   if (yes || no) {
     presetAnswer = yes;
   }
   const std::filesystem::path chosen =
-      pathArgument.empty() ? std::filesystem::path() : std::filesystem::absolute(pathArgument);
-  TerminalDialogs dialogs(std::cout, std::cin, presetAnswer, isatty(STDIN_FILENO) == 1, chosen);
+      pathArgument.empty() ? std::filesystem::path() : std::filesystem::absolute(path);
+  TerminalDialogs dialogs(std::cout, std::cin, presetAnswer, StandardInputIsTerminal(), chosen);
   RealFiles files;
   WindowState state;
   if (!CompleteWorkingFolder(workspace, dialogs, files, state)) {

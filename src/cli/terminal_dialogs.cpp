@@ -42,6 +42,9 @@ bool TerminalDialogs::ask() {
       out_ << '\n';
       return false;
     }
+    if (!reply.empty() && reply.back() == '\r') {
+      reply.pop_back();  // a reply typed with a Windows line end
+    }
     if (reply == "s" || reply == "S" || reply == "si" || reply == "sì" || reply == "Sì") {
       return true;
     }

@@ -10,6 +10,7 @@
 #include "folder/folder_texts.h"
 #include "keys/store_update.h"
 #include "platform/cp1252.h"
+#include "platform/utf8_path.h"
 
 namespace tobrel {
 
@@ -174,7 +175,8 @@ void CheckHelpFile(const Workspace& workspace, Dialogs& dialogs) {
 }
 
 Message FolderEntryError(const FileError& error, bool programEnds) {
-  std::string text = std::string(texts::kCannot) + error.action() + ":\n\n" + error.path().string();
+  std::string text =
+      std::string(texts::kCannot) + error.action() + ":\n\n" + Utf8OfPath(error.path());
   if (programEnds) {
     text += "\n\n" + std::string(texts::kProgramEnds);
   }

@@ -10,6 +10,7 @@
 
 #include "keys/key_store_texts.h"
 #include "keys/store_files.h"
+#include "platform/utf8_path.h"
 
 namespace tobrel {
 
@@ -174,10 +175,10 @@ KeyStoreUpdate::KeyStoreUpdate(const Workspace& workspace) : workspace_(workspac
 
 void KeyStoreUpdate::add(JournalRecord::Kind kind, const std::filesystem::path& file,
                          std::string bytes) {
-  JournalRecord record{kind, file.lexically_relative(workspace_.lavoro()).generic_string(),
+  JournalRecord record{kind, GenericUtf8OfPath(file.lexically_relative(workspace_.lavoro())),
                        std::move(bytes)};
   if (!JournalTarget(workspace_, record)) {
-    throw std::invalid_argument("not a key store file: " + file.string());
+    throw std::invalid_argument("not a key store file: " + Utf8OfPath(file));
   }
   records_.push_back(std::move(record));
 }
@@ -209,7 +210,7 @@ void KeyStoreUpdate::emptyUsedKeys() {
     throw FileError("leggere la cartella", folder, error.message());
   }
   for (const std::filesystem::path& file : doomed) {
-    if (!isPlainName(file.filename().string())) {
+    if (!isPlainName(Utf8OfPath(file.filename()))) {
       throw FileError("cancellare il file", file, "nome non valido");
     }
     remove(file);
@@ -296,7 +297,7 @@ Recovery RecoverKeyStore(const Workspace& workspace, Files& files) {
 
 Message KeyStoreRecoveryError(const FileError& error, bool programEnds) {
   std::string text = std::string(texts::kRecoveryFailed) + "\n\n" + std::string(texts::kCannot) +
-                     error.action() + ":\n\n" + error.path().string();
+                     error.action() + ":\n\n" + Utf8OfPath(error.path());
   if (programEnds) {
     text += "\n\n" + std::string(texts::kProgramEnds);
   }
@@ -382,7 +383,7 @@ std::optional<std::filesystem::path> JournalTarget(const Workspace& workspace,
     }
     if (path.starts_with(kArchivio)) {
       path.remove_prefix(kArchivio.size());
-      return isPlainName(path) ? std::optional(workspace.archivio() / std::string(path))
+      return isPlainName(path) ? std::optional(workspace.archivio() / PathFromUtf8(path))
                                : std::nullopt;
     }
   }
@@ -395,13 +396,13 @@ std::optional<std::filesystem::path> JournalTarget(const Workspace& workspace,
   }
   if (path.starts_with(kUsate)) {
     path.remove_prefix(kUsate.size());
-    return isPlainName(path) ? std::optional(workspace.usate() / std::string(path)) : std::nullopt;
+    return isPlainName(path) ? std::optional(workspace.usate() / PathFromUtf8(path)) : std::nullopt;
   }
   if (!isPlainName(path) || sameName(path, "USATE") ||
-      sameName(path, JournalFile(workspace).filename().string())) {
+      sameName(path, Utf8OfPath(JournalFile(workspace).filename()))) {
     return std::nullopt;
   }
-  return workspace.chiavi() / std::string(path);
+  return workspace.chiavi() / PathFromUtf8(path);
 }
 
 bool RecoverKeyStoreBeforeUse(const Workspace& workspace, Dialogs& dialogs, Files& files) {

@@ -12,6 +12,7 @@
 #include "keys/list_build.h"
 #include "keys/store_files.h"
 #include "keys/store_update.h"
+#include "platform/utf8_path.h"
 
 namespace tobrel {
 
@@ -103,7 +104,7 @@ void readFolder(FolderStore& store, const fs::path& root, const std::string& pre
     throw FileError("leggere la cartella", folder, error.message());
   }
   for (const fs::path& file : found) {
-    const std::string relative = prefix + file.filename().generic_string();
+    const std::string relative = prefix + GenericUtf8OfPath(file.filename());
     if (NeverCopied(file) || !isStorePath(relative)) {
       continue;
     }
@@ -113,7 +114,7 @@ void readFolder(FolderStore& store, const fs::path& root, const std::string& pre
       throw FileError("leggere il file", file, sizeError.message());
     }
     if (size > kMaxStoreFileBytes) {
-      throw FolderStoreProblem("il file " + file.string() + " è più grande di " +
+      throw FolderStoreProblem("il file " + Utf8OfPath(file) + " è più grande di " +
                                std::string(kMaxFileSizeText));
     }
     total += size;
@@ -128,7 +129,7 @@ void readFolder(FolderStore& store, const fs::path& root, const std::string& pre
 
 void applySave(Files& files, const std::vector<JournalRecord>& records, const fs::path& root) {
   for (const JournalRecord& record : records) {
-    const fs::path target = root / record.path;
+    const fs::path target = root / PathFromUtf8(record.path);
     if (record.kind == JournalRecord::Kind::Write) {
       files.writeFile(target, record.bytes);
     } else if (PathExists(target)) {
@@ -140,7 +141,7 @@ void applySave(Files& files, const std::vector<JournalRecord>& records, const fs
 }  // namespace
 
 bool NeverCopied(const fs::path& file) {
-  const std::string name = file.filename().string();
+  const std::string name = Utf8OfPath(file.filename());
   return sameNameIgnoringCase(name, "Provv.txt") || name == kSaveJournalName ||
          name == kLockFileName || IsTemporaryFileName(name);
 }
@@ -264,7 +265,7 @@ void SaveFolderStore(Files& files, const FolderStore& store, const fs::path& des
   for (fs::directory_iterator it(destination / "CHIAVI" / "USATE", error), end; !error && it != end;
        it.increment(error)) {
     std::error_code kind;
-    const std::string relative = "CHIAVI/USATE/" + it->path().filename().generic_string();
+    const std::string relative = "CHIAVI/USATE/" + Utf8OfPath(it->path().filename());
     if (it->is_regular_file(kind) && !store.contains(relative) && isStorePath(relative)) {
       records.push_back({JournalRecord::Kind::Remove, relative, {}});
     }

@@ -10,6 +10,7 @@
 #include "keys/store_update.h"
 #include "maintenance/folder_store.h"
 #include "maintenance/maintenance_texts.h"
+#include "platform/utf8_path.h"
 
 namespace tobrel {
 
@@ -23,7 +24,7 @@ Message error(std::string text) {
 
 Message copyFailed(std::string_view what, const FileError& failure, std::string_view after) {
   return error(std::string(what) + "\n\n" + std::string(texts::kInfoUnusable) + failure.action() +
-               ":\n\n" + failure.path().string() + "\n\n" + std::string(after));
+               ":\n\n" + Utf8OfPath(failure.path()) + "\n\n" + std::string(after));
 }
 
 Message storeRefused(std::string_view what, const FolderStoreProblem& problem,
@@ -34,7 +35,7 @@ Message storeRefused(std::string_view what, const FolderStoreProblem& problem,
 
 /// True for an entry of `root`'s tree that is one of `store`'s files.
 bool inStore(const FolderStore& store, const fs::path& root, const fs::path& entry) {
-  return store.contains(entry.lexically_relative(root).generic_string());
+  return store.contains(GenericUtf8OfPath(entry.lexically_relative(root)));
 }
 
 /// Asks whether to go on when `incoming` would bring back keys already used; true when
@@ -104,7 +105,7 @@ Outcome SaveWorkingFolder(const Workspace& workspace, Dialogs& dialogs, Files& f
     return Outcome::Failed;
   }
   dialogs.messageBox({Icon::Information, Buttons::Ok, std::string(texts::kSavedTitle),
-                      std::string(texts::kSaved) + "\n\n" + chosen.string()});
+                      std::string(texts::kSaved) + "\n\n" + Utf8OfPath(chosen)});
   return Outcome::Done;
 }
 
@@ -158,7 +159,7 @@ Outcome ReplaceWorkingFolder(const Workspace& workspace, Dialogs& dialogs, Files
       update.emptyUsedKeys();  // the used keys kept now belong to another list
     }
     for (const auto& [relative, bytes] : incoming) {
-      update.write(workspace.lavoro() / relative, bytes);
+      update.write(workspace.lavoro() / PathFromUtf8(relative), bytes);
     }
     update.check();
   } catch (const FileError& failure) {

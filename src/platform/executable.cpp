@@ -1,13 +1,12 @@
 #include "platform/executable.h"
 
-#include <system_error>
+#include "platform/native.h"
 
 namespace tobrel {
 
 std::filesystem::path ExecutableFolder() {
-  std::error_code error;
-  const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
-  if (error) {
+  const std::filesystem::path self = native::ExecutablePath();
+  if (self.empty()) {
     return std::filesystem::current_path();
   }
   return self.parent_path();

@@ -1,21 +1,16 @@
 #include "platform/files.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
 #include <fstream>
 #include <system_error>
 #include <utility>
 #include <vector>
 
+#include "platform/native.h"
+#include "platform/utf8_path.h"
+
 namespace tobrel {
 
 namespace {
-
-constexpr mode_t kPrivateFolder = 0700;
 
 /// A whole-file write puts its bytes into "." + the start of the target's name + this + six
 /// random characters, in the target's folder.
@@ -25,10 +20,6 @@ constexpr size_t kTemporaryRandom = 6;
 /// name a file system takes (255 bytes) can be written whole.
 constexpr size_t kTemporaryNameBytes = 64;
 
-std::string errnoText(int error) {
-  return std::generic_category().message(error);
-}
-
 /// Closes a descriptor on every path out of a scope.
 class Descriptor {
  public:
@@ -37,15 +28,15 @@ class Descriptor {
   Descriptor& operator=(const Descriptor&) = delete;
   ~Descriptor() {
     if (fd_ >= 0) {
-      ::close(fd_);
+      native::Close(fd_);
     }
   }
   [[nodiscard]] int get() const { return fd_; }
   /// Closes now and reports whether the close succeeded (a failed close can mean lost data).
-  bool close() {
+  std::error_code close() {
     const int fd = fd_;
     fd_ = -1;
-    return ::close(fd) == 0;
+    return native::Close(fd);
   }
 
  private:
@@ -53,24 +44,8 @@ class Descriptor {
 };
 
 void writeAll(int fd, std::string_view bytes, const fs::path& path) {
-  while (!bytes.empty()) {
-    const ssize_t written = ::write(fd, bytes.data(), bytes.size());
-    if (written < 0) {
-      if (errno == EINTR) {
-        continue;
-      }
-      throw FileError("scrivere il file", path, errnoText(errno));
-    }
-    bytes.remove_prefix(static_cast<size_t>(written));
-  }
-}
-
-/// Makes a rename inside `folder` durable; best effort, since some file systems refuse it.
-void syncFolder(const fs::path& folder) {
-  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd >= 0) {
-    ::fsync(fd);
-    ::close(fd);
+  if (const std::error_code error = native::WriteAll(fd, bytes)) {
+    throw FileError("scrivere il file", path, error.message());
   }
 }
 
@@ -80,7 +55,7 @@ void syncFolder(const fs::path& folder) {
 template <typename Producer>
 void replaceWhole(const fs::path& target, Producer&& produce) {
   const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
-  std::string start = target.filename().string();
+  std::string start = Utf8OfPath(target.filename());
   if (start.size() > kTemporaryNameBytes) {
     size_t cut = kTemporaryNameBytes;
     while (cut > 0 && (static_cast<unsigned char>(start[cut]) & 0xC0U) == 0x80U) {
@@ -88,37 +63,32 @@ void replaceWhole(const fs::path& target, Producer&& produce) {
     }
     start.resize(cut);
   }
-  std::string pattern =
-      folder / ("." + start + std::string(kTemporaryMark) + std::string(kTemporaryRandom, 'X'));
-  std::vector<char> name(pattern.begin(), pattern.end());
-  name.push_back('\0');
-  Descriptor fd(::mkstemp(name.data()));  // mkstemp creates the file with mode 0600
+  fs::path temporary = folder / PathFromUtf8("." + start + std::string(kTemporaryMark) +
+                                             std::string(kTemporaryRandom, 'X'));
+  std::error_code error;
+  Descriptor fd(native::CreateTemporary(temporary, error));
   if (fd.get() < 0) {
-    throw FileError("creare il file", target, errnoText(errno));
+    throw FileError("creare il file", target, error.message());
   }
-  const fs::path temporary(name.data());
   try {
     produce(fd.get());
-    if (::fsync(fd.get()) != 0) {
-      throw FileError("scrivere il file", target, errnoText(errno));
+    if ((error = native::Flush(fd.get())) || (error = fd.close())) {
+      throw FileError("scrivere il file", target, error.message());
     }
-    if (!fd.close()) {
-      throw FileError("scrivere il file", target, errnoText(errno));
-    }
-    if (::rename(temporary.c_str(), target.c_str()) != 0) {
-      throw FileError("sostituire il file", target, errnoText(errno));
+    if ((error = native::ReplaceByRename(temporary, target))) {
+      throw FileError("sostituire il file", target, error.message());
     }
   } catch (...) {
-    ::unlink(temporary.c_str());
+    native::RemoveFile(temporary);
     throw;
   }
-  syncFolder(folder);
+  native::FlushFolder(folder);
 }
 
 }  // namespace
 
 FileError::FileError(std::string action, const fs::path& path, const std::string& reason)
-    : std::runtime_error(action + " " + path.string() + ": " + reason),
+    : std::runtime_error(action + " " + Utf8OfPath(path) + ": " + reason),
       action_(std::move(action)),
       path_(path) {}
 
@@ -127,20 +97,18 @@ void RealFiles::writeFile(const fs::path& target, std::string_view bytes) {
 }
 
 void RealFiles::copyFile(const fs::path& source, const fs::path& target) {
-  const int in = ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
-  if (in < 0) {
-    throw FileError("leggere il file", source, errnoText(errno));
+  std::error_code opening;
+  Descriptor input(native::OpenForReading(source, opening));
+  if (input.get() < 0) {
+    throw FileError("leggere il file", source, opening.message());
   }
-  Descriptor input(in);
   replaceWhole(target, [&](int out) {
     std::vector<char> buffer(1 << 16);
     for (;;) {
-      const ssize_t got = ::read(input.get(), buffer.data(), buffer.size());
+      std::error_code error;
+      const std::ptrdiff_t got = native::ReadSome(input.get(), buffer.data(), buffer.size(), error);
       if (got < 0) {
-        if (errno == EINTR) {
-          continue;
-        }
-        throw FileError("leggere il file", source, errnoText(errno));
+        throw FileError("leggere il file", source, error.message());
       }
       if (got == 0) {
         break;
@@ -151,21 +119,21 @@ void RealFiles::copyFile(const fs::path& source, const fs::path& target) {
 }
 
 void RealFiles::renameFile(const fs::path& from, const fs::path& to) {
-  if (::rename(from.c_str(), to.c_str()) != 0) {
-    throw FileError("rinominare il file", from, errnoText(errno));
+  if (const std::error_code error = native::ReplaceByRename(from, to)) {
+    throw FileError("rinominare il file", from, error.message());
   }
-  syncFolder(to.has_parent_path() ? to.parent_path() : fs::path("."));
+  native::FlushFolder(to.has_parent_path() ? to.parent_path() : fs::path("."));
 }
 
 void RealFiles::makeFolder(const fs::path& folder) {
-  if (::mkdir(folder.c_str(), kPrivateFolder) != 0) {
-    throw FileError("creare la cartella", folder, errnoText(errno));
+  if (const std::error_code error = native::MakePrivateFolder(folder)) {
+    throw FileError("creare la cartella", folder, error.message());
   }
 }
 
 void RealFiles::removeFile(const fs::path& file) {
-  if (::unlink(file.c_str()) != 0) {
-    throw FileError("cancellare il file", file, errnoText(errno));
+  if (const std::error_code error = native::RemoveFile(file)) {
+    throw FileError("cancellare il file", file, error.message());
   }
 }
 
@@ -269,7 +237,7 @@ void RemoveLeftoverTemporaryFiles(Files& files, const fs::path& folder) {
   for (fs::recursive_directory_iterator it(folder, error), end; !error && it != end;
        it.increment(error)) {
     std::error_code kind;
-    if (IsTemporaryFileName(it->path().filename().string()) && it->is_regular_file(kind)) {
+    if (IsTemporaryFileName(Utf8OfPath(it->path().filename())) && it->is_regular_file(kind)) {
       leftovers.push_back(it->path());
     }
   }

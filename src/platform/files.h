@@ -54,7 +54,8 @@ class Files {
   virtual void removeFile(const fs::path& file) = 0;
 };
 
-/// The real file system. Folders it creates are private to the owner (0700), files too (0600).
+/// The real file system. Folders it creates are private to the owner (0700), files too (0600);
+/// on Windows folders get an access list for the user alone and files inherit their folder's.
 class RealFiles final : public Files {
  public:
   void writeFile(const fs::path& target, std::string_view bytes) override;

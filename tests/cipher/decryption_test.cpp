@@ -5,6 +5,7 @@
 #include "cipher/encryption.h"
 #include "keys/number.h"
 #include "keys/store_update.h"
+#include "platform/utf8_path.h"
 #include "store_fixture.h"
 #include "support/failing_files.h"
 
@@ -27,7 +28,8 @@ class Decryption : public testing::StoreFixture {
     EXPECT_EQ(EncryptMessage(ws, quiet, files), Outcome::Done);
     const std::string counter =
         std::to_string(static_cast<int>(NumericValue(readBytes(EncryptionSide(ws).counter))));
-    return ws.messaggi() / (name.substr(0, name.size() - 4) + "©" + counter + "cfr.txt");
+    return ws.messaggi() /
+           PathFromUtf8(name.substr(0, name.size() - 4) + "©" + counter + "cfr.txt");
   }
 
   Outcome decrypt(const fs::path& message, Files& through) {
@@ -54,7 +56,7 @@ TEST_F(Decryption, OutOfOrderAndAgainFromTheArchivedKey) {
   const std::vector<std::string> keys = ReadKeyList(side.keyList);
 
   ASSERT_EQ(decrypt(m3), Outcome::Done);
-  EXPECT_EQ(readBytes(ws.messaggi() / "Tre÷3.txt"), "terzo\r\n");
+  EXPECT_EQ(readBytes(ws.messaggi() / u8"Tre÷3.txt"), "terzo\r\n");
   EXPECT_EQ(readBytes(side.counter), " 3 \r\n");
   EXPECT_EQ(readBytes(UsedKeyFile(ws, 1)), keys[0] + "\r\n");
   EXPECT_EQ(readBytes(UsedKeyFile(ws, 3)), keys[2] + "\r\n");
@@ -64,8 +66,8 @@ TEST_F(Decryption, OutOfOrderAndAgainFromTheArchivedKey) {
   const std::string store = snapshot(ws.chiavi());
   ASSERT_EQ(decrypt(m1), Outcome::Done);
   ASSERT_EQ(decrypt(m2), Outcome::Done);
-  EXPECT_EQ(readBytes(ws.messaggi() / "Uno÷1.txt"), texts[0] + "\r\n");
-  EXPECT_EQ(readBytes(ws.messaggi() / "Due÷2.txt"), texts[1] + "\r\n");
+  EXPECT_EQ(readBytes(ws.messaggi() / u8"Uno÷1.txt"), texts[0] + "\r\n");
+  EXPECT_EQ(readBytes(ws.messaggi() / u8"Due÷2.txt"), texts[1] + "\r\n");
   EXPECT_EQ(dialogs.messages().back().text, done("Due", "2", false));
   EXPECT_EQ(snapshot(ws.chiavi()), store);  // archived keys change nothing
 
@@ -76,7 +78,7 @@ TEST_F(Decryption, OutOfOrderAndAgainFromTheArchivedKey) {
                      "Il file Uno÷1.txt\n\nesiste già: vuoi sovrascriverlo?"}));
   dialogs.answers = {Answer::Yes};
   EXPECT_EQ(decrypt(m1), Outcome::Done);
-  EXPECT_EQ(readBytes(ws.messaggi() / "Uno÷1.txt"), texts[0] + "\r\n");
+  EXPECT_EQ(readBytes(ws.messaggi() / u8"Uno÷1.txt"), texts[0] + "\r\n");
 }
 
 TEST_F(Decryption, DamagedMessagesLeaveTheStoreAndAnEarlierFileAlone) {
@@ -104,11 +106,11 @@ TEST_F(Decryption, DamagedMessagesLeaveTheStoreAndAnEarlierFileAlone) {
       {"Lettera1cfr.txt", valid, Outcome::Failed, std::nullopt},  // no ©
       {"Lettera©.txt", valid, Outcome::Failed, std::nullopt},     // too short to split
   };
-  writeBytes(ws.messaggi() / "Lettera÷1.txt", "earlier");
+  writeBytes(ws.messaggi() / u8"Lettera÷1.txt", "earlier");
   const std::string store = snapshot(ws.chiavi());
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name + " " + c.bytes.substr(0, 12));
-    const fs::path message = sources.path() / c.name;
+    const fs::path message = sources.path() / PathFromUtf8(c.name);
     writeBytes(message, c.bytes);
     dialogs.events.clear();
     dialogs.answers = {Answer::Yes};
@@ -116,7 +118,7 @@ TEST_F(Decryption, DamagedMessagesLeaveTheStoreAndAnEarlierFileAlone) {
     EXPECT_EQ(dialogs.messages().empty() ? std::nullopt
                                          : std::optional<Message>(dialogs.messages().back()),
               c.shown);
-    EXPECT_EQ(readBytes(ws.messaggi() / "Lettera÷1.txt"), "earlier");
+    EXPECT_EQ(readBytes(ws.messaggi() / u8"Lettera÷1.txt"), "earlier");
     EXPECT_EQ(snapshot(ws.chiavi()), store);
   }
 }
@@ -124,29 +126,29 @@ TEST_F(Decryption, DamagedMessagesLeaveTheStoreAndAnEarlierFileAlone) {
 TEST_F(Decryption, TheNameGivesTheBaseNameAndTheNumber) {
   writeBytes(side.counter, NumberLine(2));
   writeBytes(UsedKeyFile(ws, 2), TextLine(std::string(220, '3')));
-  fs::create_directory(sources.path() / "x©y");
+  fs::create_directory(sources.path() / u8"x©y");
   struct Case {
     fs::path message;
     Outcome outcome;
     std::string decrypted;
   };
   const Case cases[] = {
-      {sources.path() / "a©b©2cfr.txt", Outcome::Done, "a©b÷2.txt"},
-      {sources.path() / "x©y" / "senza.txt", Outcome::Failed, ""},  // © in a folder only
-      {sources.path() / "©2cfr.txt", Outcome::Done, "÷2.txt"},
+      {sources.path() / u8"a©b©2cfr.txt", Outcome::Done, "a©b÷2.txt"},
+      {sources.path() / u8"x©y" / "senza.txt", Outcome::Failed, ""},  // © in a folder only
+      {sources.path() / u8"©2cfr.txt", Outcome::Done, "÷2.txt"},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.message.string());
+    SCOPED_TRACE(Utf8OfPath(c.message));
     writeBytes(c.message, "1\r\n65\r\n");
     EXPECT_EQ(decrypt(c.message), c.outcome);
     if (!c.decrypted.empty()) {
-      EXPECT_TRUE(fs::exists(ws.messaggi() / c.decrypted));
+      EXPECT_TRUE(fs::exists(ws.messaggi() / PathFromUtf8(c.decrypted)));
     }
   }
 }
 
 TEST_F(Decryption, KeyProblemsHaveTheirOwnMessages) {
-  const fs::path message = sources.path() / "Nota©7cfr.txt";
+  const fs::path message = sources.path() / u8"Nota©7cfr.txt";
   writeBytes(message, "1\r\n65\r\n");
   struct Case {
     std::string counter;
@@ -190,7 +192,7 @@ TEST_F(Decryption, KeyProblemsHaveTheirOwnMessages) {
 TEST_F(Decryption, NoInterruptionLosesAKeyOrTheText) {
   const fs::path message = encrypted("Lettera.txt", "testo segreto");
   const std::vector<std::string> keys = ReadKeyList(side.keyList);
-  const fs::path decrypted = ws.messaggi() / "Lettera÷1.txt";
+  const fs::path decrypted = ws.messaggi() / u8"Lettera÷1.txt";
   for (const bool stop : {false, true}) {
     for (int n = 1;; ++n) {
       SCOPED_TRACE((stop ? "stop after " : "fail at ") + std::to_string(n));

@@ -6,6 +6,7 @@
 #include "cipher/message_file.h"
 #include "keys/number.h"
 #include "keys/store_update.h"
+#include "platform/utf8_path.h"
 #include "store_fixture.h"
 #include "support/failing_files.h"
 
@@ -41,7 +42,7 @@ TEST_F(Encryption, EncryptsWithTheFirstKeyAndTakesIt) {
   const std::string text("Caro Bruno,\r\n\0\xA9\xFF", 16);
   ASSERT_EQ(encrypt(source("Lettera.txt", text)), Outcome::Done);
 
-  const fs::path message = ws.messaggi() / "Lettera©1cfr.txt";
+  const fs::path message = ws.messaggi() / u8"Lettera©1cfr.txt";
   Keystream keystream(NumericValue(keys[0]));
   std::string expected = "16\r\n";
   for (const char c : text) {
@@ -60,7 +61,7 @@ TEST_F(Encryption, EncryptsWithTheFirstKeyAndTakesIt) {
       (FileOpenRequest{app.path(), "Scegli il file da CIFRARE", "Testo da cifrare (*.txt)|*.txt"}));
 
   ASSERT_EQ(encrypt(source("Lettera.txt", "")), Outcome::Done);  // an empty text takes a key too
-  EXPECT_EQ(readBytes(ws.messaggi() / "Lettera©2cfr.txt"), "0\r\n");
+  EXPECT_EQ(readBytes(ws.messaggi() / u8"Lettera©2cfr.txt"), "0\r\n");
   EXPECT_EQ(readBytes(side.counter), " 2 \r\n");
   EXPECT_EQ(ReadKeyList(side.keyList), KeyListAfterTaking(KeyListAfterTaking(keys, 1), 1));
   EXPECT_EQ(snapshot(ws.messaggi()).find(".tobrel-tmp"), std::string::npos);
@@ -108,7 +109,7 @@ TEST_F(Encryption, ChecksThatStopTheRunConsumeNothing) {
   };
   const std::string sourcesBefore = snapshot(app.path());
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.chosen.string());
+    SCOPED_TRACE(Utf8OfPath(c.chosen));
     dialogs.events.clear();
     EXPECT_EQ(encrypt(c.chosen), c.outcome);
     EXPECT_EQ(dialogs.messages(), std::vector<Message>{c.shown});
@@ -130,7 +131,7 @@ TEST_F(Encryption, AFileOfGigabytesIsRefusedFromItsSize) {
 TEST_F(Encryption, TheLimitItselfPassesAndAMarkInTheExtensionIsNoBaseName) {
   EXPECT_EQ(encrypt(source("limite.txt", std::string(200'000, 'x'))), Outcome::Done);
   EXPECT_EQ(encrypt(source("nota.©xt", "ok")), Outcome::Done);
-  EXPECT_TRUE(fs::exists(ws.messaggi() / "nota©2cfr.txt"));
+  EXPECT_TRUE(fs::exists(ws.messaggi() / u8"nota©2cfr.txt"));
 }
 
 TEST_F(Encryption, AnExhaustedListIsRefused) {
@@ -146,7 +147,7 @@ TEST_F(Encryption, AnExhaustedListIsRefused) {
 /// step, and no temporary file is left.
 TEST_F(Encryption, NoInterruptionLetsAKeyBeUsedTwice) {
   const std::vector<std::string> keys = ReadKeyList(side.keyList);
-  const fs::path message = ws.messaggi() / "Lettera©1cfr.txt";
+  const fs::path message = ws.messaggi() / u8"Lettera©1cfr.txt";
   for (const bool stop : {false, true}) {
     for (int n = 1;; ++n) {
       SCOPED_TRACE((stop ? "stop after " : "fail at ") + std::to_string(n));

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/utf8_path.h"
 #include "support/temp_folder.h"
 
 namespace tobrel {
@@ -29,7 +30,7 @@ TEST(MessageFile, NamesAndBaseNames) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.chosen);
-    EXPECT_EQ(BaseNameOf(c.chosen), c.baseName);
+    EXPECT_EQ(BaseNameOf(PathFromUtf8(c.chosen)), c.baseName);
   }
 }
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "folder/workspace.h"
+#include "platform/utf8_path.h"
 #include "support/run_cli.h"
 #include "support/temp_folder.h"
 
@@ -37,10 +38,11 @@ TEST(MessageRoadCli, ThreeMessagesDecryptedOutOfOrderAndAgain) {
   writeBytes(a.archivio() / "ArchCifra.txt", archive);
   writeBytes(b.archivio() / "ArchDecifra.txt", archive);
 
-  const CliRun unready = runCli(anna.path(), {"cifra", (desk.path() / "x.txt").string()});
+  const CliRun unready = runCli(anna.path(), {"cifra", Utf8OfPath(desk.path() / "x.txt")});
   EXPECT_EQ(unready.status, 2);  // no such file
   writeBytes(desk.path() / "x.txt", "x");
-  EXPECT_EQ(runCli(anna.path(), {"cifra", (desk.path() / "x.txt").string()}).status, 1);  // no list
+  EXPECT_EQ(runCli(anna.path(), {"cifra", Utf8OfPath(desk.path() / "x.txt")}).status,
+            1);  // no list
 
   ASSERT_EQ(runCli(anna.path(), {"--si", "cifratore"}).status, 0);
   ASSERT_EQ(runCli(bruno.path(), {"--si", "decifratore"}).status, 0);
@@ -49,27 +51,30 @@ TEST(MessageRoadCli, ThreeMessagesDecryptedOutOfOrderAndAgain) {
                                             std::string("seconda \0\xA9\xFF\r", 13), "terza"};
   for (size_t i = 0; i < letters.size(); ++i) {
     const std::string name = "Lettera" + std::to_string(i + 1) + ".txt";
-    writeBytes(desk.path() / name, letters[i]);
-    const CliRun sent = runCli(anna.path(), {"cifra", (desk.path() / name).string()});
+    writeBytes(desk.path() / PathFromUtf8(name), letters[i]);
+    const CliRun sent =
+        runCli(anna.path(), {"cifra", Utf8OfPath(desk.path() / PathFromUtf8(name))});
     ASSERT_EQ(sent.status, 0) << sent.out;
     const std::string message =
         "Lettera" + std::to_string(i + 1) + "©" + std::to_string(i + 1) + "cfr.txt";
-    writeBytes(b.messaggi() / message, readBytes(a.messaggi() / message));
+    writeBytes(b.messaggi() / PathFromUtf8(message),
+               readBytes(a.messaggi() / PathFromUtf8(message)));
   }
 
   for (const size_t n : {3U, 1U, 2U}) {
     SCOPED_TRACE(n);
     const std::string base = "Lettera" + std::to_string(n);
-    const CliRun received =
-        runCli(bruno.path(),
-               {"decifra", (b.messaggi() / (base + "©" + std::to_string(n) + "cfr.txt")).string()});
+    const CliRun received = runCli(
+        bruno.path(),
+        {"decifra",
+         Utf8OfPath(b.messaggi() / PathFromUtf8(base + "©" + std::to_string(n) + "cfr.txt"))});
     EXPECT_EQ(received.status, 0) << received.out;
-    EXPECT_EQ(readBytes(b.messaggi() / (base + "÷" + std::to_string(n) + ".txt")),
+    EXPECT_EQ(readBytes(b.messaggi() / PathFromUtf8(base + "÷" + std::to_string(n) + ".txt")),
               letters[n - 1] + "\r\n");
   }
   EXPECT_EQ(readBytes(b.chiavi() / "CodiceDcf.txt"), " 3 \r\n");
 
-  const std::string again = (b.messaggi() / "Lettera1©1cfr.txt").string();
+  const std::string again = Utf8OfPath(b.messaggi() / u8"Lettera1©1cfr.txt");
   const CliRun declined = runCli(bruno.path(), {"decifra", again});
   EXPECT_EQ(declined.status, 3);
   EXPECT_NE(declined.out.find("esiste già: vuoi sovrascriverlo?\n\n> No\n"), std::string::npos);
@@ -80,9 +85,10 @@ TEST(MessageRoadCli, ThreeMessagesDecryptedOutOfOrderAndAgain) {
   // Anna's key-less copy hashes like Bruno's decrypted letter.
   for (size_t i = 0; i < letters.size(); ++i) {
     const std::string base = "Lettera" + std::to_string(i + 1);
-    ASSERT_EQ(runCli(anna.path(), {"hash", (desk.path() / (base + ".txt")).string()}).status, 0);
+    ASSERT_EQ(runCli(anna.path(), {"hash", Utf8OfPath(desk.path() / (base + ".txt"))}).status, 0);
     EXPECT_EQ(sha256(readBytes(a.messaggi() / (base + "_VER.txt"))),
-              sha256(readBytes(b.messaggi() / (base + "÷" + std::to_string(i + 1) + ".txt"))));
+              sha256(readBytes(b.messaggi() /
+                               PathFromUtf8(base + "÷" + std::to_string(i + 1) + ".txt"))));
   }
 }
 

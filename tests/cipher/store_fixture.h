@@ -7,6 +7,7 @@
 #include "folder/working_folder.h"
 #include "keys/list_build.h"
 #include "keys/store_files.h"
+#include "platform/utf8_path.h"
 #include "support/scripted_dialogs.h"
 #include "support/temp_folder.h"
 
@@ -26,7 +27,7 @@ class StoreFixture : public ::testing::Test {
 
   /// A text file to pick, outside the working folder.
   std::filesystem::path source(const std::string& name, const std::string& text) {
-    const std::filesystem::path file = sources.path() / name;
+    const std::filesystem::path file = sources.path() / PathFromUtf8(name);
     writeBytes(file, text);
     return file;
   }

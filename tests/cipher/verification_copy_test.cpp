@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "folder/working_folder.h"
+#include "platform/utf8_path.h"
 #include "support/failing_files.h"
 #include "support/scripted_dialogs.h"
 #include "support/temp_folder.h"
@@ -27,7 +28,7 @@ class VerificationCopy : public ::testing::Test {
 
   /// Picks a source holding `text` named `name` and runs the copy.
   Outcome copyOf(const std::string& name, const std::string& text, Files& through) {
-    const fs::path source = sources.path() / name;
+    const fs::path source = sources.path() / PathFromUtf8(name);
     writeBytes(source, text);
     dialogs.chosenFiles.push_back(source);
     return MakeVerificationCopy(ws, dialogs, through);
@@ -74,7 +75,7 @@ TEST_F(VerificationCopy, RefusesTooLongTextsAndMarkedNamesWritingNothing) {
 
   EXPECT_EQ(copyOf("abc", "testo", files), Outcome::Failed);  // no BaseName to give the copy
   EXPECT_EQ(dialogs.messages().back().text,
-            "Non è stato possibile leggere il file:\n\n" + (sources.path() / "abc").string() +
+            "Non è stato possibile leggere il file:\n\n" + Utf8OfPath(sources.path() / "abc") +
                 "\n\nLa copia per i valori HASH non è stata creata.");
   EXPECT_EQ(snapshot(app.path()), before);
 

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <sstream>
+
+#include "cli/terminal_dialogs.h"
 #include "folder/workspace.h"
 #include "support/run_cli.h"
 #include "support/temp_folder.h"
@@ -96,6 +99,38 @@ TEST(Cli, BringingBackUsedKeysNeedsTheYesFlag) {
             std::string::npos)
       << forced.out;
   EXPECT_EQ(readBytes(ws.chiavi() / "CodiceCfr.txt"), "0\r\n");
+}
+
+// A reply typed on a terminal is read up to its line end, a Windows one (CR LF) included.
+TEST(TerminalDialogs, RepliesAreReadWithEitherLineEnd) {
+  struct Case {
+    const char* typed;
+    Answer answer;
+  };
+  const Case cases[] = {{"s\n", Answer::Yes},  {"sì\r\n", Answer::Yes},
+                        {"n\r\n", Answer::No}, {"forse\r\nSì\r\n", Answer::Yes},
+                        {"", Answer::No},      {"No\r\n", Answer::No}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    std::ostringstream out;
+    std::istringstream in(c.typed);
+    TerminalDialogs dialogs(out, in, std::nullopt, true, {});
+    EXPECT_EQ(dialogs.messageBox({Icon::Question, Buttons::YesNo, "Domanda", "Procedo?"}),
+              c.answer);
+  }
+}
+
+// Windows hands a program its arguments in the ANSI code page unless it asks for Unicode:
+// "Ж" would arrive as "?" and the file would not be found.
+TEST(Cli, NamesOutsideTheAnsiCodePageArriveWhole) {
+  TempFolder app;
+  TempFolder desk;
+  cli(app, {"verifica"});
+  const std::filesystem::path letter = desk.path() / u8"Жизнь ÷ è" / u8"Письмо.txt";
+  writeBytes(letter, "testo");
+  const CliRun copied = cli(app, {"hash", Utf8OfPath(letter)});
+  EXPECT_EQ(copied.status, 0) << copied.out << copied.err;
+  EXPECT_EQ(readBytes(Workspace{app.path()}.messaggi() / u8"Письмо_VER.txt"), "testo\r\n");
 }
 
 TEST(Cli, RefusalsAndUsageErrorsHaveTheirOwnStatus) {

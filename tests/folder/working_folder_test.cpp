@@ -72,7 +72,7 @@ TEST(WorkingFolder, AnEmptyAppFolderGetsTheWholeTreeInOrderWithBothMessages) {
   EXPECT_EQ(state.currentFolderCode, "...");
   EXPECT_EQ(state.startupFolderCode, "...");
   EXPECT_FALSE(IsValidFolderCode(state.currentFolderCode));
-  EXPECT_EQ(fs::status(ws.chiavi()).permissions() & fs::perms::all, fs::perms::owner_all);
+  EXPECT_TRUE(testing::isPrivate(ws.chiavi()));
 }
 
 TEST(WorkingFolder, OnlyWhatIsMissingIsCreatedAndExistingFilesAreNeverOpened) {

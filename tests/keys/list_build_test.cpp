@@ -281,7 +281,7 @@ TEST(ListBuild, TheDecryptionBuildLeavesUsateEmptyWhetherOrNotItExisted) {
   writeBytes(store.ws.usate() / "7.txt", TextLine(std::string(200, '7')));
   writeBytes(store.ws.usate() / "appunti.doc", "not a key, deleted all the same");
   fs::create_directory(store.ws.usate() / "cartella");  // folders stay, as before
-  fs::create_symlink(store.app.path() / "nowhere", store.ws.usate() / "8.txt");
+  testing::makeSymlink(store.app.path() / "nowhere", store.ws.usate() / "8.txt");
   ASSERT_EQ(runAnswering(kDecryption, store, Answer::Yes), Outcome::Done);
   std::vector<fs::path> left;
   for (const auto& entry : fs::directory_iterator(store.ws.usate())) {

@@ -385,10 +385,11 @@ TEST(RecoverKeyStore, OnlyARegularFileIsReadAsAJournal) {
   TempFolder elsewhere;
   const fs::path valid = elsewhere.path() / "journal";
   writeBytes(valid, EncodeJournal(buildLikeUpdate(scene.ws).records()));
-  fs::create_symlink(valid, JournalFile(scene.ws));
-  EXPECT_EQ(RecoverKeyStore(scene.ws, files), Recovery::Discarded);
-  EXPECT_EQ(scene.now(), before);
-  EXPECT_TRUE(PathExists(valid));
+  if (testing::makeSymlink(valid, JournalFile(scene.ws))) {
+    EXPECT_EQ(RecoverKeyStore(scene.ws, files), Recovery::Discarded);
+    EXPECT_EQ(scene.now(), before);
+    EXPECT_TRUE(PathExists(valid));
+  }
 
   // A folder cannot be deleted as a file: reported, and left for the user.
   fs::create_directories(JournalFile(scene.ws) / "x");

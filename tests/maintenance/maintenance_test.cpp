@@ -10,6 +10,7 @@
 #include "keys/store_files.h"
 #include "keys/store_update.h"
 #include "maintenance/folder_store.h"
+#include "platform/utf8_path.h"
 #include "support/failing_files.h"
 #include "support/scripted_dialogs.h"
 #include "support/temp_folder.h"
@@ -42,7 +43,7 @@ class Maintenance : public ::testing::Test {
 
   /// A folder saved from another working folder whose code is `code`, seven messages on.
   fs::path savedFolder(const std::string& name, const std::string& code) {
-    const fs::path folder = elsewhere.path() / name;
+    const fs::path folder = elsewhere.path() / PathFromUtf8(name);
     copyFolder(files, ws.lavoro(), folder);
     writeBytes(folder / "INFO.txt", code + "\r\n");
     writeBytes(folder / "CHIAVI" / "CodiceCfr.txt", " 7 \r\n");
@@ -234,17 +235,17 @@ TEST_F(Maintenance, ReplaceNeverImportsAJournalAndReportsAFileWhereAFolderBelong
 
 TEST_F(Maintenance, ReplaceFromAFolderWithoutInfoKeepsTheOldOne) {
   const fs::path folder = elsewhere.path() / "noinfo";
-  writeBytes(folder / "MESSAGGI" / "a©1cfr.txt", "1\r\n7\r\n");
+  writeBytes(folder / "MESSAGGI" / u8"a©1cfr.txt", "1\r\n7\r\n");
   EXPECT_EQ(replaceFrom(folder), Outcome::Done);
   EXPECT_EQ(dialogs.lastCodeLabel().caption, "Codice invariato: ROSSI01");
-  EXPECT_EQ(readBytes(ws.messaggi() / "a©1cfr.txt"), "1\r\n7\r\n");
+  EXPECT_EQ(readBytes(ws.messaggi() / u8"a©1cfr.txt"), "1\r\n7\r\n");
 }
 
 TEST_F(Maintenance, SaveLeavesTheStoreOfTheWorkingFolderAndNoJournal) {
   useKeys();
   const fs::path target = elsewhere.path() / "copia";
   writeBytes(target / "CHIAVI" / "USATE" / "9.txt", "a used key of an older list");
-  writeBytes(target / "MESSAGGI" / "vecchio©1cfr.txt", "1\r\n5\r\n");
+  writeBytes(target / "MESSAGGI" / u8"vecchio©1cfr.txt", "1\r\n5\r\n");
   const fs::path cutShort = target / "CHIAVI" / ".CIFRATORE.txt.tobrel-tmp-a1B2c3";
   writeBytes(cutShort, "half a key list");
   dialogs.chosenFolders = {target};
@@ -254,7 +255,7 @@ TEST_F(Maintenance, SaveLeavesTheStoreOfTheWorkingFolderAndNoJournal) {
 
   EXPECT_EQ(ReadFolderStore(target, false), ReadFolderStore(ws.lavoro(), false));
   EXPECT_FALSE(fs::exists(target / "CHIAVI" / "USATE" / "9.txt"));
-  EXPECT_EQ(readBytes(target / "MESSAGGI" / "vecchio©1cfr.txt"), "1\r\n5\r\n");
+  EXPECT_EQ(readBytes(target / "MESSAGGI" / u8"vecchio©1cfr.txt"), "1\r\n5\r\n");
   EXPECT_FALSE(fs::exists(target / std::string(kSaveJournalName)));
   EXPECT_FALSE(fs::exists(cutShort));
 }
@@ -264,7 +265,7 @@ TEST_F(Maintenance, ReplaceRefusesAFolderWhoseKeyFilesDisagreeBeforeAnyChange) {
   const fs::path folder = savedFolder("half", "BIANCHI2");
   writeBytes(folder / "CHIAVI" / "CodiceCfr.txt", NumberLine(9));
   fs::remove(folder / "CHIAVI" / "CIFRATORE.txt");
-  writeBytes(folder / "MESSAGGI" / "nuovo©9cfr.txt", "1\r\n5\r\n");
+  writeBytes(folder / "MESSAGGI" / u8"nuovo©9cfr.txt", "1\r\n5\r\n");
   const std::string before = snapshot(app.path());
 
   EXPECT_EQ(replaceFrom(folder), Outcome::Refused);
@@ -280,7 +281,7 @@ TEST_F(Maintenance, ReplaceRefusesAFolderWhoseKeyFilesDisagreeBeforeAnyChange) {
 
 TEST_F(Maintenance, ReplaceRefusesAnOversizedFolderBeforeAnyChange) {
   const fs::path folder = savedFolder("large", "BIANCHI2");
-  writeBytes(folder / "MESSAGGI" / "nuovo©9cfr.txt", "1\r\n5\r\n");
+  writeBytes(folder / "MESSAGGI" / u8"nuovo©9cfr.txt", "1\r\n5\r\n");
   const fs::path archive = folder / "ARCHIVIO" / "ArchDecifra.txt";
   fs::resize_file(archive, kMaxStoreFileBytes + 1);
   const std::string before = snapshot(app.path());

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/utf8_path.h"
 #include "support/temp_folder.h"
 
 namespace tobrel {
@@ -19,8 +20,9 @@ TEST(RealFiles, WritesWholeFilesPrivatelyAndLeavesNoTemporaryFile) {
   files.writeFile(target, "old\r\n");
   files.writeFile(target, std::string("new\0bytes", 9));
   EXPECT_EQ(readBytes(target), std::string("new\0bytes", 9));
-  EXPECT_EQ(fs::status(target).permissions() & fs::perms::all,
-            fs::perms::owner_read | fs::perms::owner_write);
+#ifndef _WIN32
+  EXPECT_TRUE(testing::isPrivate(target));  // on Windows a file takes its folder's rights
+#endif
   EXPECT_EQ(snapshot(dir.path()), "a.txt=" + std::string("new\0bytes", 9) + "\n");
 }
 
@@ -39,7 +41,7 @@ TEST(RealFiles, WritesWholeFilesOfEveryNameLengthAFileSystemTakes) {
     SCOPED_TRACE(name.size());
     TempFolder dir;
     RealFiles files;
-    files.writeFile(dir.path() / name, "new");
+    files.writeFile(dir.path() / PathFromUtf8(name), "new");
     EXPECT_EQ(snapshot(dir.path()), name + "=new\n");
   }
 }
@@ -86,8 +88,7 @@ TEST(CopyFolder, MergesIntoTheDestinationAndReplacesFilesOfTheSameName) {
   EXPECT_EQ(snapshot(destination),
             "CHIAVI=<folder>\nCHIAVI/USATE=<folder>\nCHIAVI/USATE/3.txt=key\nINFO.txt=new info\n"
             "MESSAGGI=<folder>\nsolo.txt=only here\n");
-  EXPECT_EQ(fs::status(destination / "CHIAVI").permissions() & fs::perms::all,
-            fs::perms::owner_all);
+  EXPECT_TRUE(testing::isPrivate(destination / "CHIAVI"));
 }
 
 TEST(CopyFolder, ADestinationEndingWithASeparatorReceivesAFolderOfTheSourceName) {
@@ -125,7 +126,7 @@ TEST(IsSameOrInside, ComparesResolvedPaths) {
   TempFolder dir;
   const fs::path lavoro = dir.path() / "app" / "LAVORO";
   fs::create_directories(lavoro / "CHIAVI");
-  fs::create_directory_symlink(lavoro, dir.path() / "link");
+  const bool linked = testing::makeSymlink(lavoro, dir.path() / "link", true);
   struct Case {
     fs::path inner;
     bool inside;
@@ -142,7 +143,10 @@ TEST(IsSameOrInside, ComparesResolvedPaths) {
       {dir.path(), false},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.inner.string());
+    SCOPED_TRACE(Utf8OfPath(c.inner));
+    if (!linked && Utf8OfPath(c.inner).find("link") != std::string::npos) {
+      continue;
+    }
     EXPECT_EQ(isSameOrInside(c.inner, lavoro), c.inside);
   }
 }

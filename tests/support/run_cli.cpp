@@ -1,17 +1,93 @@
 #include "support/run_cli.h"
 
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <stdexcept>
 
 #include "support/temp_folder.h"
 
+#ifndef _WIN32
 extern char** environ;
+#endif
 
 namespace tobrel::testing {
+
+#ifdef _WIN32
+
+namespace {
+
+std::wstring wide(const std::string& utf8) {
+  return PathFromUtf8(utf8).wstring();
+}
+
+/// One argument quoted the way the C runtime's and CommandLineToArgvW's parsers read it
+/// back: backslashes double only before a quote.
+std::wstring quoted(const std::wstring& argument) {
+  std::wstring out = L"\"";
+  size_t backslashes = 0;
+  for (const wchar_t c : argument) {
+    if (c == L'\\') {
+      ++backslashes;
+      continue;
+    }
+    out.append(c == L'"' ? backslashes * 2 + 1 : backslashes, L'\\');
+    backslashes = 0;
+    out += c;
+  }
+  out.append(backslashes * 2, L'\\');
+  return out + L"\"";
+}
+
+/// A handle the child inherits, on `file` opened for reading or for writing.
+HANDLE inheritable(const std::filesystem::path& file, bool write) {
+  SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+  return ::CreateFileW(file.c_str(), write ? GENERIC_WRITE : GENERIC_READ,
+                       FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit,
+                       write ? CREATE_ALWAYS : OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
+}  // namespace
+
+CliRun runProgram(const std::string& program, const std::vector<std::string>& args,
+                  const std::string& input) {
+  TempFolder io;
+  writeBytes(io.path() / "in", input);
+  std::wstring commandLine = quoted(wide(program));
+  for (const std::string& arg : args) {
+    commandLine += L" " + quoted(wide(arg));
+  }
+  STARTUPINFOW startup{};
+  startup.cb = sizeof(startup);
+  startup.dwFlags = STARTF_USESTDHANDLES;
+  startup.hStdInput = inheritable(io.path() / "in", false);
+  startup.hStdOutput = inheritable(io.path() / "out", true);
+  startup.hStdError = inheritable(io.path() / "err", true);
+  PROCESS_INFORMATION process{};
+  const std::wstring application = wide(program);
+  const BOOL started = ::CreateProcessW(application.c_str(), commandLine.data(), nullptr, nullptr,
+                                        TRUE, 0, nullptr, nullptr, &startup, &process);
+  for (HANDLE handle : {startup.hStdInput, startup.hStdOutput, startup.hStdError}) {
+    ::CloseHandle(handle);
+  }
+  if (!started) {
+    throw std::runtime_error("cannot start " + program);
+  }
+  ::WaitForSingleObject(process.hProcess, INFINITE);
+  DWORD status = 0;
+  ::GetExitCodeProcess(process.hProcess, &status);
+  ::CloseHandle(process.hThread);
+  ::CloseHandle(process.hProcess);
+  return {static_cast<int>(status), readBytes(io.path() / "out"), readBytes(io.path() / "err")};
+}
+
+#else
 
 CliRun runProgram(const std::string& program, const std::vector<std::string>& args,
                   const std::string& input) {
@@ -45,5 +121,7 @@ CliRun runProgram(const std::string& program, const std::vector<std::string>& ar
   waitpid(pid, &status, 0);
   return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, readBytes(out), readBytes(err)};
 }
+
+#endif
 
 }  // namespace tobrel::testing

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/utf8_path.h"
+
 namespace tobrel::testing {
 
 struct CliRun {
@@ -21,7 +23,7 @@ CliRun runProgram(const std::string& program, const std::vector<std::string>& ar
 /// Runs tobrel-cli on the AppFolder `appFolder`.
 inline CliRun runCli(const std::filesystem::path& appFolder, std::vector<std::string> args,
                      const std::string& input = "") {
-  args.insert(args.begin(), {"--cartella", appFolder.string()});
+  args.insert(args.begin(), {"--cartella", Utf8OfPath(appFolder)});
   return runProgram(TOBREL_CLI, args, input);
 }
 #endif

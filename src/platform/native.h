@@ -1,0 +1,54 @@
+#pragma once
+
+// The few file-system calls whose form differs between POSIX and Windows, behind one set of
+// functions; native_posix.cpp and native_win32.cpp implement them. Internal to the platform
+// layer: the rest of the program goes through Files and the helpers of files.h.
+//
+// Descriptors are the C runtime's file descriptors on both platforms. Functions that can
+// fail return the cause as a std::error_code (an empty one on success).
+
+#include <cstddef>
+#include <filesystem>
+#include <string_view>
+#include <system_error>
+
+namespace tobrel::native {
+
+namespace fs = std::filesystem;
+
+/// Opens an existing file for reading, in binary mode. Returns -1 and sets `error` on failure.
+int OpenForReading(const fs::path& file, std::error_code& error);
+
+/// Creates a new file, private to the user, for writing in binary mode: `path` ends with
+/// six 'X's, which are replaced by random characters until the name is new. Returns the
+/// descriptor and leaves the name in `path`; returns -1 and sets `error` on failure.
+int CreateTemporary(fs::path& path, std::error_code& error);
+
+/// Reads up to `size` bytes; returns how many (0 at the end) or -1 and sets `error`.
+std::ptrdiff_t ReadSome(int fd, char* buffer, std::size_t size, std::error_code& error);
+
+/// Writes every byte of `bytes`.
+std::error_code WriteAll(int fd, std::string_view bytes);
+
+/// Waits until the bytes written to `fd` are on the disk.
+std::error_code Flush(int fd);
+
+/// Closes `fd`; a failed close can mean lost data.
+std::error_code Close(int fd);
+
+/// Renames `from` to `to`, replacing a file `to` in one step.
+std::error_code ReplaceByRename(const fs::path& from, const fs::path& to);
+
+/// Deletes one file.
+std::error_code RemoveFile(const fs::path& file);
+
+/// Creates one folder, private to the user; fails when anything of that name exists.
+std::error_code MakePrivateFolder(const fs::path& folder);
+
+/// Makes the renames inside `folder` durable where the platform needs it; best effort.
+void FlushFolder(const fs::path& folder);
+
+/// The full path of the running executable, or an empty path when it cannot be known.
+fs::path ExecutablePath();
+
+}  // namespace tobrel::native

@@ -1,0 +1,122 @@
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <string>
+#include <vector>
+
+#include "platform/console.h"
+#include "platform/native.h"
+
+namespace tobrel::native {
+
+namespace {
+
+constexpr mode_t kPrivateFolder = 0700;
+
+std::error_code lastError() {
+  return {errno, std::generic_category()};
+}
+
+}  // namespace
+
+int OpenForReading(const fs::path& file, std::error_code& error) {
+  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    error = lastError();
+  }
+  return fd;
+}
+
+int CreateTemporary(fs::path& path, std::error_code& error) {
+  const std::string pattern = path.native();
+  std::vector<char> name(pattern.begin(), pattern.end());
+  name.push_back('\0');
+  const int fd = ::mkstemp(name.data());  // mkstemp creates the file with mode 0600
+  if (fd < 0) {
+    error = lastError();
+    return fd;
+  }
+  path = fs::path(name.data());
+  return fd;
+}
+
+std::ptrdiff_t ReadSome(int fd, char* buffer, std::size_t size, std::error_code& error) {
+  for (;;) {
+    const ssize_t got = ::read(fd, buffer, size);
+    if (got >= 0 || errno != EINTR) {
+      if (got < 0) {
+        error = lastError();
+      }
+      return got;
+    }
+  }
+}
+
+std::error_code WriteAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t written = ::write(fd, bytes.data(), bytes.size());
+    if (written < 0) {
+      if (errno == EINTR) {
+        continue;
+      }
+      return lastError();
+    }
+    bytes.remove_prefix(static_cast<size_t>(written));
+  }
+  return {};
+}
+
+std::error_code Flush(int fd) {
+  return ::fsync(fd) == 0 ? std::error_code() : lastError();
+}
+
+std::error_code Close(int fd) {
+  return ::close(fd) == 0 ? std::error_code() : lastError();
+}
+
+std::error_code ReplaceByRename(const fs::path& from, const fs::path& to) {
+  return ::rename(from.c_str(), to.c_str()) == 0 ? std::error_code() : lastError();
+}
+
+std::error_code RemoveFile(const fs::path& file) {
+  return ::unlink(file.c_str()) == 0 ? std::error_code() : lastError();
+}
+
+std::error_code MakePrivateFolder(const fs::path& folder) {
+  return ::mkdir(folder.c_str(), kPrivateFolder) == 0 ? std::error_code() : lastError();
+}
+
+void FlushFolder(const fs::path& folder) {
+  // Some file systems refuse to sync a folder; the rename stands all the same.
+  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd >= 0) {
+    ::fsync(fd);
+    ::close(fd);
+  }
+}
+
+fs::path ExecutablePath() {
+  std::error_code error;
+  fs::path self = fs::read_symlink("/proc/self/exe", error);
+  return error ? fs::path() : self;
+}
+
+}  // namespace tobrel::native
+
+namespace tobrel {
+
+std::vector<std::string> CommandLineArguments(int argc, char** argv) {
+  return {argv, argv + argc};
+}
+
+void UseUtf8StandardOutput() {
+  // POSIX streams never change the bytes; terminals take UTF-8.
+}
+
+bool StandardInputIsTerminal() {
+  return ::isatty(STDIN_FILENO) == 1;
+}
+
+}  // namespace tobrel
