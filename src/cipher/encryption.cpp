@@ -146,7 +146,9 @@ void FinishInterruptedEncryptions(const Workspace& workspace, Files& files) {
     const std::optional<std::uint64_t> number =
         split ? WholeNumber(split->messageNumber) : std::nullopt;
     const fs::path message = workspace.messaggi() / name;
-    if (counter && number && *number <= *counter && !PathExists(message)) {
+    if (counter && number && *number <= *counter) {
+      // The key is taken: the message gets its name, over a stale file of that name as in
+      // the normal path, since only this one can be decrypted with the key now gone.
       files.renameFile(file, message);
     } else {
       files.removeFile(file);

@@ -24,5 +24,12 @@ inline constexpr std::string_view kCodeMissingHover =
 // failed action ("creare la cartella") + ":", two line breaks, the path.
 inline constexpr std::string_view kCannot = "Non è stato possibile ";
 inline constexpr std::string_view kProgramEnds = "Il programma viene chiuso.";
+// Before a system error's cause ("spazio su disco esaurito"), after the path.
+inline constexpr std::string_view kCause = "Causa: ";
+
+/// Another copy of the program (the window or tobrel-cli) owns the working folder.
+inline constexpr std::string_view kFolderBusy =
+    "La cartella LAVORO è già in uso da un'altra copia del programma\n(la finestra di TOBREL o "
+    "tobrel-cli).\n\nUsa quella, oppure attendi che abbia finito e riprova.";
 
 }  // namespace tobrel::folder_texts

@@ -1,6 +1,7 @@
 #include "folder/working_folder.h"
 
 #include <fstream>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -131,10 +132,8 @@ bool CompleteWorkingFolder(const Workspace& workspace, Dialogs& dialogs, Files& 
   if (!EnsureWorkingFolder(workspace, dialogs, files)) {
     return false;
   }
-  try {
-    RecoverKeyStore(workspace, files);  // an update cut short is finished before any use
-  } catch (const FileError& error) {
-    dialogs.messageBox(KeyStoreRecoveryError(error, true));
+  // An update cut short is finished before any use.
+  if (!RecoverKeyStoreAndTell(workspace, dialogs, files, true)) {
     return false;
   }
   // What an interruption left half done: an encryption whose key is taken or not, the
@@ -175,10 +174,36 @@ void CheckHelpFile(const Workspace& workspace, Dialogs& dialogs) {
 
 Message FolderEntryError(const FileError& error, bool programEnds) {
   std::string text = std::string(texts::kCannot) + error.action() + ":\n\n" + error.path().string();
+  if (error.cause()) {
+    text += "\n\n" + std::string(texts::kCause) + error.causeText();
+  }
   if (programEnds) {
     text += "\n\n" + std::string(texts::kProgramEnds);
   }
   return {Icon::Critical, Buttons::Ok, std::string(texts::kErrorTitle), text};
+}
+
+}  // namespace tobrel
+
+namespace tobrel {
+
+WorkingFolderLock LockWorkingFolder(const Workspace& workspace, Dialogs& dialogs, Files& files) {
+  WorkingFolderLock result;
+  try {
+    std::error_code error;
+    if (!fs::is_directory(workspace.lavoro(), error)) {
+      files.makeFolder(workspace.lavoro());  // a file in its place is reported by the failure
+    }
+    result.lock.emplace(workspace.lavoro());
+  } catch (const FolderBusy&) {
+    result.busy = true;
+    dialogs.messageBox(
+        {Icon::Critical, Buttons::Ok, std::string(texts::kErrorTitle),
+         std::string(texts::kFolderBusy) + "\n\n" + std::string(texts::kProgramEnds)});
+  } catch (const FileError& error) {
+    dialogs.messageBox(FolderEntryError(error, true));
+  }
+  return result;
 }
 
 }  // namespace tobrel

@@ -27,12 +27,15 @@ bool isBlank(char c) {
 std::uintmax_t checkedSize(const fs::path& file, std::uintmax_t limit) {
   std::error_code error;
   const fs::file_status status = fs::status(file, error);
+  if (error && error != std::errc::no_such_file_or_directory) {
+    throw FileError("leggere il file", file, error);
+  }
   if (error || !fs::is_regular_file(status)) {
     throw FileError("leggere il file", file, "il file non esiste o non si apre");
   }
   const std::uintmax_t size = fs::file_size(file, error);
   if (error) {
-    throw FileError("leggere il file", file, error.message());
+    throw FileError("leggere il file", file, error);
   }
   if (size > limit) {
     throw FileError("leggere il file", file, "il file è troppo grande");

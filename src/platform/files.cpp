@@ -11,6 +11,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/folder_lock.h"
+
 namespace tobrel {
 
 namespace {
@@ -25,8 +27,8 @@ constexpr size_t kTemporaryRandom = 6;
 /// name a file system takes (255 bytes) can be written whole.
 constexpr size_t kTemporaryNameBytes = 64;
 
-std::string errnoText(int error) {
-  return std::generic_category().message(error);
+std::error_code systemError(int error) {
+  return {error, std::generic_category()};
 }
 
 /// Closes a descriptor on every path out of a scope.
@@ -59,7 +61,7 @@ void writeAll(int fd, std::string_view bytes, const fs::path& path) {
       if (errno == EINTR) {
         continue;
       }
-      throw FileError("scrivere il file", path, errnoText(errno));
+      throw FileError("scrivere il file", path, systemError(errno));
     }
     bytes.remove_prefix(static_cast<size_t>(written));
   }
@@ -94,19 +96,19 @@ void replaceWhole(const fs::path& target, Producer&& produce) {
   name.push_back('\0');
   Descriptor fd(::mkstemp(name.data()));  // mkstemp creates the file with mode 0600
   if (fd.get() < 0) {
-    throw FileError("creare il file", target, errnoText(errno));
+    throw FileError("creare il file", target, systemError(errno));
   }
   const fs::path temporary(name.data());
   try {
     produce(fd.get());
     if (::fsync(fd.get()) != 0) {
-      throw FileError("scrivere il file", target, errnoText(errno));
+      throw FileError("scrivere il file", target, systemError(errno));
     }
     if (!fd.close()) {
-      throw FileError("scrivere il file", target, errnoText(errno));
+      throw FileError("scrivere il file", target, systemError(errno));
     }
     if (::rename(temporary.c_str(), target.c_str()) != 0) {
-      throw FileError("sostituire il file", target, errnoText(errno));
+      throw FileError("sostituire il file", target, systemError(errno));
     }
   } catch (...) {
     ::unlink(temporary.c_str());
@@ -117,10 +119,66 @@ void replaceWhole(const fs::path& target, Producer&& produce) {
 
 }  // namespace
 
+FileError::FileError(std::string action, const fs::path& path, std::error_code cause)
+    : std::runtime_error(action + " " + path.string() + ": " + SystemCauseText(cause)),
+      action_(std::move(action)),
+      path_(path),
+      cause_(cause),
+      causeText_(SystemCauseText(cause)) {}
+
 FileError::FileError(std::string action, const fs::path& path, const std::string& reason)
     : std::runtime_error(action + " " + path.string() + ": " + reason),
       action_(std::move(action)),
-      path_(path) {}
+      path_(path),
+      causeText_(reason) {}
+
+bool FileError::isSystemFault() const {
+  return cause_ && cause_ != std::errc::no_such_file_or_directory &&
+         cause_ != std::errc::not_a_directory;
+}
+
+std::string SystemCauseText(const std::error_code& cause) {
+  if (cause.category() == std::generic_category() || cause.category() == std::system_category()) {
+    switch (cause.value()) {
+      case ENOSPC:
+        return "spazio su disco esaurito";
+#ifdef EDQUOT
+      case EDQUOT:
+        return "spazio concesso all'utente sul disco esaurito";
+#endif
+      case EIO:
+        return "errore di lettura o scrittura del disco";
+      case EACCES:
+      case EPERM:
+        return "permesso negato";
+      case EROFS:
+        return "il disco è protetto in scrittura";
+      case ENOENT:
+        return "il file o la cartella non esiste";
+      case ENOTDIR:
+        return "una parte del percorso non è una cartella";
+      case EISDIR:
+        return "al suo posto c'è una cartella";
+      case EEXIST:
+        return "esiste già";
+      case ELOOP:
+        return "il percorso passa per un collegamento simbolico";
+      case ENAMETOOLONG:
+        return "il nome è troppo lungo";
+      case EFBIG:
+        return "il file è troppo grande";
+      case EMFILE:
+      case ENFILE:
+        return "troppi file aperti";
+      case EBUSY:
+      case ETXTBSY:
+        return "il file è in uso";
+      default:
+        break;
+    }
+  }
+  return "errore di sistema " + std::to_string(cause.value()) + " (" + cause.message() + ")";
+}
 
 void RealFiles::writeFile(const fs::path& target, std::string_view bytes) {
   replaceWhole(target, [&](int fd) { writeAll(fd, bytes, target); });
@@ -129,7 +187,7 @@ void RealFiles::writeFile(const fs::path& target, std::string_view bytes) {
 void RealFiles::copyFile(const fs::path& source, const fs::path& target) {
   const int in = ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
   if (in < 0) {
-    throw FileError("leggere il file", source, errnoText(errno));
+    throw FileError("leggere il file", source, systemError(errno));
   }
   Descriptor input(in);
   replaceWhole(target, [&](int out) {
@@ -140,7 +198,7 @@ void RealFiles::copyFile(const fs::path& source, const fs::path& target) {
         if (errno == EINTR) {
           continue;
         }
-        throw FileError("leggere il file", source, errnoText(errno));
+        throw FileError("leggere il file", source, systemError(errno));
       }
       if (got == 0) {
         break;
@@ -152,20 +210,20 @@ void RealFiles::copyFile(const fs::path& source, const fs::path& target) {
 
 void RealFiles::renameFile(const fs::path& from, const fs::path& to) {
   if (::rename(from.c_str(), to.c_str()) != 0) {
-    throw FileError("rinominare il file", from, errnoText(errno));
+    throw FileError("rinominare il file", from, systemError(errno));
   }
   syncFolder(to.has_parent_path() ? to.parent_path() : fs::path("."));
 }
 
 void RealFiles::makeFolder(const fs::path& folder) {
   if (::mkdir(folder.c_str(), kPrivateFolder) != 0) {
-    throw FileError("creare la cartella", folder, errnoText(errno));
+    throw FileError("creare la cartella", folder, systemError(errno));
   }
 }
 
 void RealFiles::removeFile(const fs::path& file) {
   if (::unlink(file.c_str()) != 0) {
-    throw FileError("cancellare il file", file, errnoText(errno));
+    throw FileError("cancellare il file", file, systemError(errno));
   }
 }
 
@@ -175,14 +233,19 @@ bool PathExists(const fs::path& path) {
 }
 
 std::string readFile(const fs::path& file) {
+  errno = 0;
   std::ifstream in(file, std::ios::binary);
   std::error_code error;
   if (!in || fs::is_directory(file, error)) {
+    const int opened = errno;
+    if (opened != 0 && opened != ENOENT) {
+      throw FileError("leggere il file", file, systemError(opened));
+    }
     throw FileError("leggere il file", file, "il file non si apre");
   }
   std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   if (in.bad()) {
-    throw FileError("leggere il file", file, "errore di lettura");
+    throw FileError("leggere il file", file, errno != 0 ? systemError(errno) : systemError(EIO));
   }
   return bytes;
 }
@@ -197,7 +260,7 @@ void removeAllFilesIn(Files& files, const fs::path& folder) {
     }
   }
   if (error) {
-    throw FileError("leggere la cartella", folder, error.message());
+    throw FileError("leggere la cartella", folder, error);
   }
   for (const fs::path& file : doomed) {
     files.removeFile(file);
@@ -228,14 +291,14 @@ void copyInto(Files& files, const fs::path& source, const fs::path& target,
     entries.push_back(*it);
   }
   if (error) {
-    throw FileError("leggere la cartella", source, error.message());
+    throw FileError("leggere la cartella", source, error);
   }
   for (const fs::directory_entry& entry : entries) {
     const fs::path to = target / entry.path().filename();
     if (entry.is_symlink(error) && entry.is_directory(error)) {
       continue;  // a link to a folder could lead back into the copy itself
     }
-    if (skip && skip(entry.path())) {
+    if (IsFolderLockFile(entry.path()) || (skip && skip(entry.path()))) {
       continue;
     }
     if (entry.is_directory(error)) {

@@ -116,7 +116,8 @@ TEST(WorkingFolder, AnEntryThatCannotBeCreatedIsReportedAndEndsStartUp) {
   EXPECT_EQ(shown.icon, Icon::Critical);
   EXPECT_EQ(shown.title, "Errore");
   EXPECT_EQ(shown.text, "Non è stato possibile creare la cartella:\n\n" + ws.archivio().string() +
-                            "\n\nIl programma viene chiuso.");
+                            "\n\nCausa: una parte del percorso non è una cartella\n\nIl "
+                            "programma viene chiuso.");
 }
 
 TEST(WorkingFolder, AnInfoFileThatCannotBeReadEndsStartUpWithAMessage) {

@@ -157,7 +157,8 @@ TEST(KeyStoreUpdate, AChangeThatKeepsFailingIsLeftToTheNextRecovery) {
   Scene scene;
   StubbornFiles files(DecryptionSide(scene.ws).position);
 
-  EXPECT_THROW(buildLikeUpdate(scene.ws).commit(files), FileError);
+  // The journal is written: the update is durable and counts as done.
+  EXPECT_NO_THROW(buildLikeUpdate(scene.ws).commit(files));
   EXPECT_TRUE(PathExists(JournalFile(scene.ws)));
   // As long as the change fails, recovery reports it and keeps the journal.
   EXPECT_THROW(RecoverKeyStore(scene.ws, files), FileError);
@@ -406,7 +407,13 @@ TEST(RecoverKeyStore, StartUpFinishesAPendingUpdateOrEndsWithAMessage) {
   ScriptedDialogs quiet;
   RealFiles real;
   EXPECT_TRUE(CompleteWorkingFolder(scene.ws, quiet, real, state));
-  EXPECT_TRUE(quiet.events.empty());
+  // One message says what was completed, so that nobody builds the list again.
+  const Message report{
+      Icon::Information, Buttons::Ok, "AVVISO",
+      "Un aggiornamento dei file delle chiavi era rimasto interrotto ed è stato "
+      "completato ora.\n\nÈ stato costruito il nuovo file «Decifratore.txt», dalla "
+      "posizione 510 del testo di archivio: non ricostruirlo."};
+  EXPECT_EQ(quiet.messages(), std::vector<Message>{report});
   EXPECT_EQ(scene.now(), expected.after);
 }
 

@@ -7,6 +7,8 @@
 #include <stdexcept>
 #include <vector>
 
+#include "platform/folder_lock.h"
+
 namespace tobrel::testing {
 
 TempFolder::TempFolder() {
@@ -40,6 +42,9 @@ std::string readBytes(const std::filesystem::path& file) {
 std::string snapshot(const std::filesystem::path& folder) {
   std::map<std::string, std::string> entries;
   for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+    if (IsFolderLockFile(entry.path())) {
+      continue;  // says who holds the folder, holds nothing of it
+    }
     const std::string name = std::filesystem::relative(entry.path(), folder).string();
     entries[name] = entry.is_directory() ? "<folder>" : readBytes(entry.path());
   }
