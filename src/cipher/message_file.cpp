@@ -1,5 +1,6 @@
 #include "cipher/message_file.h"
 
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -55,11 +56,12 @@ std::string MessageFileBytes(const std::vector<int>& values) {
   return bytes;
 }
 
-MessageFileReader::MessageFileReader(const std::filesystem::path& file)
-    : in_(file, std::ios::binary) {
+MessageFileReader::MessageFileReader(const std::filesystem::path& file) {
+  errno = 0;
+  in_.open(file, std::ios::binary);
   std::error_code error;
   if (!in_ || std::filesystem::is_directory(file, error)) {
-    throw FileError("leggere il file", file, "il file non si apre");
+    throw ReadFailure(file, "il file non si apre");
   }
 }
 

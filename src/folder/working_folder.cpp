@@ -1,5 +1,6 @@
 #include "folder/working_folder.h"
 
+#include <cerrno>
 #include <fstream>
 #include <optional>
 #include <string>
@@ -30,17 +31,18 @@ constexpr size_t kMaxInfoLine = 64 * 1024;
 
 /// The first line of `file` without its end, cut at kMaxInfoLine bytes. Throws FileError.
 std::string readFirstLine(const fs::path& file) {
+  errno = 0;
   std::ifstream in(file, std::ios::binary);
   std::error_code error;
   if (!in || fs::is_directory(file, error)) {
-    throw FileError("leggere il file", file, "il file non si apre");
+    throw ReadFailure(file, "il file non si apre");
   }
   std::string first;
   for (char c = 0; first.size() < kMaxInfoLine && in.get(c) && c != '\r' && c != '\n';) {
     first.push_back(c);
   }
   if (in.bad()) {
-    throw FileError("leggere il file", file, "errore di lettura");
+    throw ReadFailure(file, "errore di lettura");
   }
   return first;
 }
@@ -173,10 +175,7 @@ void CheckHelpFile(const Workspace& workspace, Dialogs& dialogs) {
 }
 
 Message FolderEntryError(const FileError& error, bool programEnds) {
-  std::string text = std::string(texts::kCannot) + error.action() + ":\n\n" + error.path().string();
-  if (error.cause()) {
-    text += "\n\n" + std::string(texts::kCause) + error.causeText();
-  }
+  std::string text = FileErrorText(error);
   if (programEnds) {
     text += "\n\n" + std::string(texts::kProgramEnds);
   }

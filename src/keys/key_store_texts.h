@@ -6,15 +6,12 @@
 namespace tobrel::key_store_texts {
 
 inline constexpr std::string_view kErrorTitle = "Errore";
-// The interrupted update, two line breaks, "Non è stato possibile " + the failed action
-// ("scrivere il file") + ":", two line breaks, the path; at start-up also the closing line.
+// The interrupted update, two line breaks, the failed step as FileErrorText tells it; at
+// start-up also the closing line.
 inline constexpr std::string_view kRecoveryFailed =
     "Un aggiornamento dei file delle chiavi è rimasto interrotto e non è stato possibile "
     "completarlo.";
-inline constexpr std::string_view kCannot = "Non è stato possibile ";
 inline constexpr std::string_view kProgramEnds = "Il programma viene chiuso.";
-// Before a system error's cause ("spazio su disco esaurito"), after the path.
-inline constexpr std::string_view kCause = "Causa: ";
 
 // A folder or key store file of LAVORO that is a symbolic link: the text, two line breaks,
 // the path, two line breaks, the closing text (and at start-up the line that the program

@@ -375,11 +375,7 @@ bool RecoverKeyStoreAndTell(const Workspace& workspace, Dialogs& dialogs, Files&
 }
 
 Message KeyStoreRecoveryError(const FileError& error, bool programEnds) {
-  std::string text = std::string(texts::kRecoveryFailed) + "\n\n" + std::string(texts::kCannot) +
-                     error.action() + ":\n\n" + error.path().string();
-  if (error.cause()) {
-    text += "\n\n" + std::string(texts::kCause) + error.causeText();
-  }
+  std::string text = std::string(texts::kRecoveryFailed) + "\n\n" + FileErrorText(error);
   if (programEnds) {
     text += "\n\n" + std::string(texts::kProgramEnds);
   }

@@ -180,6 +180,22 @@ std::string SystemCauseText(const std::error_code& cause) {
   return "errore di sistema " + std::to_string(cause.value()) + " (" + cause.message() + ")";
 }
 
+FileError ReadFailure(const fs::path& file, const std::string& reason) {
+  const int error = errno;
+  if (error != 0 && error != ENOENT) {
+    return {"leggere il file", file, systemError(error)};
+  }
+  return {"leggere il file", file, reason};
+}
+
+std::string FileErrorText(const FileError& error) {
+  std::string text = "Non è stato possibile " + error.action() + ":\n\n" + error.path().string();
+  if (error.cause()) {
+    text += "\n\nCausa: " + error.causeText();
+  }
+  return text;
+}
+
 void RealFiles::writeFile(const fs::path& target, std::string_view bytes) {
   replaceWhole(target, [&](int fd) { writeAll(fd, bytes, target); });
 }
@@ -237,15 +253,11 @@ std::string readFile(const fs::path& file) {
   std::ifstream in(file, std::ios::binary);
   std::error_code error;
   if (!in || fs::is_directory(file, error)) {
-    const int opened = errno;
-    if (opened != 0 && opened != ENOENT) {
-      throw FileError("leggere il file", file, systemError(opened));
-    }
-    throw FileError("leggere il file", file, "il file non si apre");
+    throw ReadFailure(file, "il file non si apre");
   }
   std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   if (in.bad()) {
-    throw FileError("leggere il file", file, errno != 0 ? systemError(errno) : systemError(EIO));
+    throw ReadFailure(file, "errore di lettura");
   }
   return bytes;
 }
