@@ -35,6 +35,12 @@ Outcome EncryptMessage(const Workspace& workspace, Dialogs& dialogs, Files& file
     show(Icon::Critical, texts::kErrorTitle, std::string(texts::kNotCorrect));
     return Outcome::Failed;
   };
+  // A disk or system failure is no fault of the chosen file: say what happened.
+  const auto notDone = [&](const FileError& error) {
+    show(Icon::Critical, texts::kErrorTitle,
+         FileErrorText(error) + "\n\n" + std::string(texts::kNotDone));
+    return Outcome::Failed;
+  };
   if (!RecoverKeyStoreBeforeUse(workspace, dialogs, files)) {
     return Outcome::Failed;
   }
@@ -58,6 +64,9 @@ Outcome EncryptMessage(const Workspace& workspace, Dialogs& dialogs, Files& file
   if (source.outcome == Outcome::Refused) {
     return Outcome::Refused;
   }
+  if (source.fault) {
+    return notDone(*source.fault);
+  }
   if (source.outcome != Outcome::Done) {
     return notCorrect();
   }
@@ -71,8 +80,8 @@ Outcome EncryptMessage(const Workspace& workspace, Dialogs& dialogs, Files& file
       counter = WholeNumber(*item.value);
     }
     keys = ReadKeyList(side.keyList);  // read again: the list may have changed meanwhile
-  } catch (const FileError&) {
-    return notCorrect();
+  } catch (const FileError& error) {
+    return error.isSystemFault() ? notDone(error) : notCorrect();
   }
   if (!counter || keys.empty() || keys.front().size() < kMinKeyLength) {
     return notCorrect();
@@ -95,21 +104,21 @@ Outcome EncryptMessage(const Workspace& workspace, Dialogs& dialogs, Files& file
   const fs::path unnamed = unnamedMessage(workspace, name);
   try {
     files.writeFile(unnamed, MessageFileBytes(values));
-  } catch (const FileError&) {
-    return notCorrect();
+  } catch (const FileError& error) {
+    return notDone(error);
   }
   try {
     KeyStoreUpdate update(workspace);
     update.write(side.counter, NumberLine(messageNumber));
     update.write(side.keyList, LinesFile(KeyListAfterTaking(std::move(keys), 1)));
     update.commit(files);
-  } catch (const FileError&) {
+  } catch (const FileError& error) {
     try {
       files.removeFile(unnamed);
     } catch (const FileError&) {
       // left for the clean-up of the next start
     }
-    return notCorrect();
+    return notDone(error);
   }
   try {
     files.renameFile(unnamed, message);

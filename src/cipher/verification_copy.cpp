@@ -57,6 +57,9 @@ Outcome MakeVerificationCopy(const Workspace& workspace, Dialogs& dialogs, Files
     return Outcome::Failed;
   };
   SourceText source = ReadSourceText(chosen, dialogs, markInName);
+  if (source.fault) {
+    return failed(*source.fault);
+  }
   if (source.outcome == Outcome::Failed) {
     return failed(FileError("leggere il file", chosen, "non leggibile o nome troppo corto"));
   }
