@@ -7,6 +7,7 @@
 #include "cipher/message_file.h"
 #include "cipher/source_text.h"
 #include "folder/working_folder.h"
+#include "keys/store_update.h"
 
 namespace tobrel {
 
@@ -42,6 +43,10 @@ fs::path VerificationNumberFile(const Workspace& workspace) {
 }
 
 Outcome MakeVerificationCopy(const Workspace& workspace, Dialogs& dialogs, Files& files) {
+  // The copy touches no key, but a MESSAGGI that is a link must not lead it elsewhere.
+  if (!RecoverKeyStoreBeforeUse(workspace, dialogs, files)) {
+    return Outcome::Failed;
+  }
   const fs::path chosen =
       dialogs.openFile({workspace.appFolder, std::string(cipher_texts::kChooseSourceTitle),
                         std::string(cipher_texts::kSourceFilter)});
