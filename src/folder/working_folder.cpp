@@ -191,7 +191,15 @@ WorkingFolderLock LockWorkingFolder(const Workspace& workspace, Dialogs& dialogs
   try {
     std::error_code error;
     if (!fs::is_directory(workspace.lavoro(), error)) {
-      files.makeFolder(workspace.lavoro());  // a file in its place is reported by the failure
+      try {
+        files.makeFolder(workspace.lavoro());
+      } catch (const FileError&) {
+        // Another copy starting at the same moment may have made it; a file in its place
+        // is reported.
+        if (!fs::is_directory(workspace.lavoro(), error)) {
+          throw;
+        }
+      }
     }
     result.lock.emplace(workspace.lavoro());
   } catch (const FolderBusy&) {
