@@ -96,6 +96,9 @@ Outcome DecryptMessage(const Workspace& workspace, Dialogs& dialogs, Files& file
 
   // The key.
   const auto found = FindDecryptionKey(workspace, name->messageNumber);
+  if (const auto* fault = std::get_if<FileError>(&found)) {
+    return notDone(*fault);
+  }
   if (const auto* failure = std::get_if<KeyLookupFailure>(&found)) {
     if (*failure == KeyLookupFailure::CounterUnreadable) {
       return Outcome::Failed;
