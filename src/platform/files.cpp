@@ -27,7 +27,8 @@ constexpr size_t kTemporaryRandom = 6;
 /// name a file system takes (255 bytes) can be written whole.
 constexpr size_t kTemporaryNameBytes = 64;
 
-std::error_code systemError(int error) {
+/// The system's error number as the cause of a FileError, which puts it into words.
+std::error_code errnoText(int error) {
   return {error, std::generic_category()};
 }
 
@@ -61,7 +62,7 @@ void writeAll(int fd, std::string_view bytes, const fs::path& path) {
       if (errno == EINTR) {
         continue;
       }
-      throw FileError("scrivere il file", path, systemError(errno));
+      throw FileError("scrivere il file", path, errnoText(errno));
     }
     bytes.remove_prefix(static_cast<size_t>(written));
   }
@@ -96,19 +97,19 @@ void replaceWhole(const fs::path& target, Producer&& produce) {
   name.push_back('\0');
   Descriptor fd(::mkstemp(name.data()));  // mkstemp creates the file with mode 0600
   if (fd.get() < 0) {
-    throw FileError("creare il file", target, systemError(errno));
+    throw FileError("creare il file", target, errnoText(errno));
   }
   const fs::path temporary(name.data());
   try {
     produce(fd.get());
     if (::fsync(fd.get()) != 0) {
-      throw FileError("scrivere il file", target, systemError(errno));
+      throw FileError("scrivere il file", target, errnoText(errno));
     }
     if (!fd.close()) {
-      throw FileError("scrivere il file", target, systemError(errno));
+      throw FileError("scrivere il file", target, errnoText(errno));
     }
     if (::rename(temporary.c_str(), target.c_str()) != 0) {
-      throw FileError("sostituire il file", target, systemError(errno));
+      throw FileError("sostituire il file", target, errnoText(errno));
     }
   } catch (...) {
     ::unlink(temporary.c_str());
@@ -183,7 +184,7 @@ std::string SystemCauseText(const std::error_code& cause) {
 FileError ReadFailure(const fs::path& file, const std::string& reason) {
   const int error = errno;
   if (error != 0 && error != ENOENT) {
-    return {"leggere il file", file, systemError(error)};
+    return {"leggere il file", file, errnoText(error)};
   }
   return {"leggere il file", file, reason};
 }
@@ -203,7 +204,7 @@ void RealFiles::writeFile(const fs::path& target, std::string_view bytes) {
 void RealFiles::copyFile(const fs::path& source, const fs::path& target) {
   const int in = ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
   if (in < 0) {
-    throw FileError("leggere il file", source, systemError(errno));
+    throw FileError("leggere il file", source, errnoText(errno));
   }
   Descriptor input(in);
   replaceWhole(target, [&](int out) {
@@ -214,7 +215,7 @@ void RealFiles::copyFile(const fs::path& source, const fs::path& target) {
         if (errno == EINTR) {
           continue;
         }
-        throw FileError("leggere il file", source, systemError(errno));
+        throw FileError("leggere il file", source, errnoText(errno));
       }
       if (got == 0) {
         break;
@@ -226,20 +227,20 @@ void RealFiles::copyFile(const fs::path& source, const fs::path& target) {
 
 void RealFiles::renameFile(const fs::path& from, const fs::path& to) {
   if (::rename(from.c_str(), to.c_str()) != 0) {
-    throw FileError("rinominare il file", from, systemError(errno));
+    throw FileError("rinominare il file", from, errnoText(errno));
   }
   syncFolder(to.has_parent_path() ? to.parent_path() : fs::path("."));
 }
 
 void RealFiles::makeFolder(const fs::path& folder) {
   if (::mkdir(folder.c_str(), kPrivateFolder) != 0) {
-    throw FileError("creare la cartella", folder, systemError(errno));
+    throw FileError("creare la cartella", folder, errnoText(errno));
   }
 }
 
 void RealFiles::removeFile(const fs::path& file) {
   if (::unlink(file.c_str()) != 0) {
-    throw FileError("cancellare il file", file, systemError(errno));
+    throw FileError("cancellare il file", file, errnoText(errno));
   }
 }
 
