@@ -142,8 +142,9 @@ class FaultMatrix : public ::testing::Test {
   std::vector<Message> shown;
 };
 
-TEST_F(FaultMatrix, EveryWritingOperationSurvivesEveryFailureAndStop) {
-  const std::vector<Case> cases = {
+/// Every operation that writes, on the fixture's folder.
+std::vector<Case> writingOperations() {
+  return {
       {"cifratore", 4, "", nullptr},
       {"decifratore", 5, "", nullptr},
       {"cifra", 1, "Nota.txt", nullptr},
@@ -153,7 +154,10 @@ TEST_F(FaultMatrix, EveryWritingOperationSurvivesEveryFailureAndStop) {
       {"cambia", 7, "salvata", nullptr},
       {"verifica", 8, "", [](const Workspace& ws) { fs::remove(ws.infoFile()); }},
   };
-  for (const Case& c : cases) {
+}
+
+TEST_F(FaultMatrix, EveryWritingOperationSurvivesEveryFailureAndStop) {
+  for (const Case& c : writingOperations()) {
     RealFiles real;
     const Tree before = [&] {
       const Workspace ws{run.path() / "app"};
@@ -210,13 +214,9 @@ TEST_F(FaultMatrix, EveryWritingOperationSurvivesEveryFailureAndStop) {
 }
 
 TEST_F(FaultMatrix, ASystemErrorIsReportedWithTheFileAndItsCauseNeverAsAWrongFile) {
-  const std::vector<Case> cases = {
-      {"cifratore", 4, "", nullptr},
-      {"decifratore", 5, "", nullptr},
-      {"cifra", 1, "Nota.txt", nullptr},
-      {"decifra", 2, "LAVORO/MESSAGGI/Lettera©1cfr.txt", nullptr},
-      {"hash", 3, "Nota.txt", nullptr},
-  };
+  // The key and message operations; saving and replacing have their own messages.
+  std::vector<Case> cases = writingOperations();
+  std::erase_if(cases, [](const Case& c) { return c.option > 5; });
   const std::pair<int, std::string> causes[] = {
       {ENOSPC, "spazio su disco esaurito"},
       {EIO, "errore di lettura o scrittura del disco"},
