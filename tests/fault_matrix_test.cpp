@@ -3,10 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <functional>
 #include <map>
 #include <optional>
 #include <string>
+#include <system_error>
+#include <utility>
 #include <vector>
 
 #include "cipher/encryption.h"
@@ -135,6 +138,7 @@ class FaultMatrix : public ::testing::Test {
       kOptionOperations.at(static_cast<size_t>(c.option - 1)).run(ws, dialogs, files, state);
     } catch (const Interrupted&) {
     }
+    shown = dialogs.messages();
     ScriptedDialogs quiet;
     RealFiles real;
     WindowState restarted;
@@ -167,10 +171,13 @@ class FaultMatrix : public ::testing::Test {
   TempFolder modelApp;
   TempFolder desk;
   TempFolder run;
+  /// What the last runOnce showed while the operation ran.
+  std::vector<Message> shown;
 };
 
-TEST_F(FaultMatrix, EveryWritingOperationSurvivesEveryFailureAndStop) {
-  const std::vector<Case> cases = {
+/// Every operation that writes, on the fixture's folder.
+std::vector<Case> writingOperations() {
+  return {
       {"cifratore", 4, "", nullptr},
       {"decifratore", 5, "", nullptr},
       {"cifra", 1, "Nota.txt", nullptr},
@@ -180,7 +187,10 @@ TEST_F(FaultMatrix, EveryWritingOperationSurvivesEveryFailureAndStop) {
       {"cambia", 7, "salvata", nullptr},
       {"verifica", 8, "", [](const Workspace& ws) { fs::remove(ws.infoFile()); }},
   };
-  for (const Case& c : cases) {
+}
+
+TEST_F(FaultMatrix, EveryWritingOperationSurvivesEveryFailureAndStop) {
+  for (const Case& c : writingOperations()) {
     RealFiles real;
     const Tree before = [&] {
       const Workspace ws{run.path() / "app"};
@@ -236,6 +246,51 @@ TEST_F(FaultMatrix, EveryWritingOperationSurvivesEveryFailureAndStop) {
         if (n > failing.changes()) {
           EXPECT_EQ(result, after);
           break;
+        }
+      }
+    }
+  }
+}
+
+TEST_F(FaultMatrix, ASystemErrorIsReportedWithTheFileAndItsCauseNeverAsAWrongFile) {
+  // The key and message operations; saving and replacing have their own messages.
+  std::vector<Case> cases = writingOperations();
+  std::erase_if(cases, [](const Case& c) { return c.option > 5; });
+  const std::pair<int, std::string> causes[] = {
+      {ENOSPC, "spazio su disco esaurito"},
+      {EIO, "errore di lettura o scrittura del disco"},
+      {EROFS, "il disco è protetto in scrittura"},
+      {EDQUOT, "spazio concesso all'utente sul disco esaurito"},
+  };
+  // The texts that blame the user's file belong to really wrong files only.
+  const std::string blames[] = {"non è corretto", "non è cifrato", "manca il file"};
+  for (const Case& c : cases) {
+    for (const auto& [code, cause] : causes) {
+      for (int n = 1;; ++n) {
+        SCOPED_TRACE(c.name + ", " + cause + " at change " + std::to_string(n));
+        FailingFiles failing;
+        failing.failAt(n);
+        failing.failWith({code, std::generic_category()});
+        runOnce(c, failing);
+        std::string all;
+        for (const Message& message : shown) {
+          all += message.text + "\n";
+        }
+        for (const std::string& blame : blames) {
+          EXPECT_EQ(all.find(blame), std::string::npos) << all;
+        }
+        if (n == 1) {  // the first change always fails the operation
+          ASSERT_FALSE(shown.empty());
+          EXPECT_EQ(shown.back().icon, Icon::Critical);
+          EXPECT_NE(shown.back().text.find("Non è stato possibile scrivere il file:\n\n" +
+                                           (run.path() / "app" / "LAVORO").string()),
+                    std::string::npos)
+              << shown.back().text;
+          EXPECT_NE(shown.back().text.find("\n\nCausa: " + cause), std::string::npos)
+              << shown.back().text;
+        }
+        if (n > failing.changes() || code != ENOSPC) {
+          break;  // every change with one cause, the first change with each of the others
         }
       }
     }

@@ -10,12 +10,14 @@
 #include "app/qt_dialogs.h"
 #include "app/qt_language.h"
 #include "app/qt_text.h"
+#include "folder/working_folder.h"
 #include "platform/files.h"
 
 namespace {
 
 constexpr int kStartupFailed = 1;
 constexpr int kScreenshotFailed = 2;
+constexpr int kFolderBusy = 4;
 
 /// For the project's own screenshot: "--istantanea FILE" grabs the window from the screen
 /// once the clock has ticked, saves it as FILE and ends the program.
@@ -39,6 +41,11 @@ int main(int argc, char** argv) {
   tobrel::QtDialogs dialogs;
   tobrel::MainWindow window(workspace, dialogs, files);
   dialogs.setOwner(&window);
+  // The window owns LAVORO for as long as it is open; a second comer is told and ends.
+  const tobrel::WorkingFolderLock lock = tobrel::LockWorkingFolder(workspace, dialogs, files);
+  if (!lock.lock) {
+    return lock.busy ? kFolderBusy : kStartupFailed;
+  }
   if (!window.start()) {
     return kStartupFailed;
   }

@@ -47,6 +47,9 @@ inline constexpr std::string_view kKeyNotNumeric =
     "Hai inserito una Chiave non numerica!\n\nLa cifratura viene annullata.";
 inline constexpr std::string_view kDoneTitle = "Fine";
 inline constexpr std::string_view kNotCorrect = "Il file di testo selezionato non è corretto";
+/// After a failed file step (FileErrorText): nothing was encrypted and no key was used.
+inline constexpr std::string_view kNotDone =
+    "La cifratura non è stata eseguita: la CHIAVE non è stata usata.";
 
 /// The report of an encrypted message.
 std::string Done(std::string_view baseName, std::string_view messageName);
@@ -77,6 +80,9 @@ inline constexpr std::string_view kOverwriteTitle = "VERIFICA";
 inline constexpr std::string_view kDecryptionFailed =
     "Hai scelto un file che non è cifrato.\n\nLa decifrazione viene annullata.";
 inline constexpr std::string_view kDoneTitle = "Fine";
+/// After a failed file step (FileErrorText): the key store is as it was.
+inline constexpr std::string_view kNotDone =
+    "La decifrazione non è stata eseguita: il file delle chiavi non è stato modificato.";
 
 /// "Il file <name>\n\nesiste già: vuoi sovrascriverlo?"
 std::string Overwrite(std::string_view decryptedName);

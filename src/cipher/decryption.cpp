@@ -52,6 +52,12 @@ Outcome DecryptMessage(const Workspace& workspace, Dialogs& dialogs, Files& file
     show(Icon::Critical, texts::kErrorTitle, std::string(texts::kDecryptionFailed));
     return Outcome::Failed;
   };
+  // A disk or system failure is no fault of the chosen message: say what happened.
+  const auto notDone = [&](const FileError& error) {
+    show(Icon::Critical, texts::kErrorTitle,
+         FileErrorText(error) + "\n\n" + std::string(texts::kNotDone));
+    return Outcome::Failed;
+  };
   if (!RecoverKeyStoreBeforeUse(workspace, dialogs, files)) {
     return Outcome::Failed;
   }
@@ -73,7 +79,10 @@ Outcome DecryptMessage(const Workspace& workspace, Dialogs& dialogs, Files& file
   try {
     reader.emplace(chosen);
     count = reader->readCount();
-  } catch (const FileError&) {
+  } catch (const FileError& error) {
+    if (error.isSystemFault()) {
+      return notDone(error);
+    }
   }
   if (!count) {
     return Outcome::Failed;
@@ -90,6 +99,9 @@ Outcome DecryptMessage(const Workspace& workspace, Dialogs& dialogs, Files& file
 
   // The key.
   const auto found = FindDecryptionKey(workspace, name->messageNumber);
+  if (const auto* fault = std::get_if<FileError>(&found)) {
+    return notDone(*fault);
+  }
   if (const auto* failure = std::get_if<KeyLookupFailure>(&found)) {
     if (*failure == KeyLookupFailure::CounterUnreadable) {
       return Outcome::Failed;
@@ -126,8 +138,8 @@ Outcome DecryptMessage(const Workspace& workspace, Dialogs& dialogs, Files& file
     if (key.fromList()) {
       TakeDecryptionKeys(workspace, files, *WholeNumber(name->messageNumber), key);
     }
-  } catch (const FileError&) {
-    return decryptionFailed();
+  } catch (const FileError& error) {
+    return notDone(error);
   }
   show(Icon::Information, texts::kDoneTitle,
        texts::Done(name->baseName, decryptedName, number, key.fromList()));

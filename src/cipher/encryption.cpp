@@ -36,6 +36,12 @@ Outcome EncryptMessage(const Workspace& workspace, Dialogs& dialogs, Files& file
     show(Icon::Critical, texts::kErrorTitle, std::string(texts::kNotCorrect));
     return Outcome::Failed;
   };
+  // A disk or system failure is no fault of the chosen file: say what happened.
+  const auto notDone = [&](const FileError& error) {
+    show(Icon::Critical, texts::kErrorTitle,
+         FileErrorText(error) + "\n\n" + std::string(texts::kNotDone));
+    return Outcome::Failed;
+  };
   if (!RecoverKeyStoreBeforeUse(workspace, dialogs, files)) {
     return Outcome::Failed;
   }
@@ -59,6 +65,9 @@ Outcome EncryptMessage(const Workspace& workspace, Dialogs& dialogs, Files& file
   if (source.outcome == Outcome::Refused) {
     return Outcome::Refused;
   }
+  if (source.fault) {
+    return notDone(*source.fault);
+  }
   if (source.outcome != Outcome::Done) {
     return notCorrect();
   }
@@ -72,8 +81,8 @@ Outcome EncryptMessage(const Workspace& workspace, Dialogs& dialogs, Files& file
       counter = WholeNumber(*item.value);
     }
     keys = ReadKeyList(side.keyList);  // read again: the list may have changed meanwhile
-  } catch (const FileError&) {
-    return notCorrect();
+  } catch (const FileError& error) {
+    return error.isSystemFault() ? notDone(error) : notCorrect();
   }
   if (!counter || keys.empty() || keys.front().size() < kMinKeyLength) {
     return notCorrect();
@@ -92,21 +101,21 @@ Outcome EncryptMessage(const Workspace& workspace, Dialogs& dialogs, Files& file
   try {
     files.writeFile(
         unnamed, MessageFileBytes(source.text, [&keystream] { return keystream.NextKeyByte(); }));
-  } catch (const FileError&) {
-    return notCorrect();
+  } catch (const FileError& error) {
+    return notDone(error);
   }
   try {
     KeyStoreUpdate update(workspace);
     update.write(side.counter, NumberLine(messageNumber));
     update.write(side.keyList, LinesFile(KeyListAfterTaking(std::move(keys), 1)));
     update.commit(files);
-  } catch (const FileError&) {
+  } catch (const FileError& error) {
     try {
       files.removeFile(unnamed);
     } catch (const FileError&) {
       // left for the clean-up of the next start
     }
-    return notCorrect();
+    return notDone(error);
   }
   try {
     files.renameFile(unnamed, message);
@@ -144,7 +153,9 @@ void FinishInterruptedEncryptions(const Workspace& workspace, Files& files) {
     const std::optional<std::uint64_t> number =
         split ? WholeNumber(split->messageNumber) : std::nullopt;
     const fs::path message = workspace.messaggi() / PathFromUtf8(name);
-    if (counter && number && *number <= *counter && !PathExists(message)) {
+    if (counter && number && *number <= *counter) {
+      // The key is taken: the message gets its name, over a stale file of that name as in
+      // the normal path, since only this one can be decrypted with the key now gone.
       files.renameFile(file, message);
     } else {
       files.removeFile(file);

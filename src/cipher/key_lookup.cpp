@@ -9,8 +9,8 @@
 
 namespace tobrel {
 
-std::variant<DecryptionKey, KeyLookupFailure> FindDecryptionKey(const Workspace& workspace,
-                                                                double messageNumber) {
+std::variant<DecryptionKey, KeyLookupFailure, FileError> FindDecryptionKey(
+    const Workspace& workspace, double messageNumber) {
   const StoreSide side = DecryptionSide(workspace);
   std::optional<std::uint64_t> counter;
   try {
@@ -20,7 +20,10 @@ std::variant<DecryptionKey, KeyLookupFailure> FindDecryptionKey(const Workspace&
       // make it overwrite archived ones, so it counts as unreadable.
       counter = WholeNumber(*item.value);
     }
-  } catch (const FileError&) {
+  } catch (const FileError& error) {
+    if (error.isSystemFault()) {
+      return error;
+    }
   }
   if (!counter) {
     return KeyLookupFailure::CounterUnreadable;
@@ -42,7 +45,10 @@ std::variant<DecryptionKey, KeyLookupFailure> FindDecryptionKey(const Workspace&
       return KeyLookupFailure::KeyMissing;  // also a file with no line at all
     }
     key.keyLine = lines[line - 1];
-  } catch (const FileError&) {
+  } catch (const FileError& error) {
+    if (error.isSystemFault()) {
+      return error;
+    }
     return KeyLookupFailure::KeyMissing;
   }
   return key;

@@ -1,6 +1,7 @@
 #include "cipher/message_file.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -47,17 +48,19 @@ std::string MessageFileName(std::string_view baseName, double messageNumber) {
 }
 
 MessageFileReader::MessageFileReader(const std::filesystem::path& file) {
+  errno = 0;
   std::ifstream in(file, std::ios::binary);
   std::error_code error;
   if (!in || std::filesystem::is_directory(file, error)) {
-    throw FileError("leggere il file", file, "il file non si apre");
+    throw ReadFailure(file, "il file non si apre");
   }
   const std::uintmax_t size = std::filesystem::file_size(file, error);
   bytes_.resize(error ? kReadLimit
                       : static_cast<std::size_t>(std::min<std::uintmax_t>(size, kReadLimit)));
+  errno = 0;
   in.read(bytes_.data(), static_cast<std::streamsize>(bytes_.size()));
   if (in.bad()) {
-    throw FileError("leggere il file", file, "errore di lettura");
+    throw ReadFailure(file, "errore di lettura");
   }
   bytes_.resize(static_cast<std::size_t>(in.gcount()));
 }

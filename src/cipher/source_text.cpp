@@ -34,7 +34,10 @@ SourceText ReadSourceText(const std::filesystem::path& chosen, Dialogs& dialogs,
   }
   try {
     source.text = readFile(chosen);
-  } catch (const FileError&) {
+  } catch (const FileError& failure) {
+    if (failure.isSystemFault()) {
+      source.fault = failure;
+    }
     return source;
   }
   if (source.text.size() > kMaxTextLength) {  // the file grew since its size was read

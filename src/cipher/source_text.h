@@ -1,10 +1,12 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "folder/workspace.h"
 #include "platform/dialogs.h"
+#include "platform/files.h"
 
 namespace tobrel {
 
@@ -15,6 +17,9 @@ struct SourceText {
   Outcome outcome = Outcome::Failed;
   std::string text;
   std::string baseName;
+  /// Failed because the system refused the read (an input/output error, a permission):
+  /// what happened, for the user.
+  std::optional<FileError> fault;
 };
 
 /// Reads the chosen file as encryption and the verification copy do. Its size is checked

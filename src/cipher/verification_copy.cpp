@@ -6,6 +6,7 @@
 #include "cipher/message_file.h"
 #include "cipher/source_text.h"
 #include "folder/working_folder.h"
+#include "keys/store_update.h"
 #include "platform/utf8_path.h"
 
 namespace tobrel {
@@ -44,6 +45,10 @@ fs::path VerificationNumberFile(const Workspace& workspace) {
 }
 
 Outcome MakeVerificationCopy(const Workspace& workspace, Dialogs& dialogs, Files& files) {
+  // The copy touches no key, but a MESSAGGI that is a link must not lead it elsewhere.
+  if (!RecoverKeyStoreBeforeUse(workspace, dialogs, files)) {
+    return Outcome::Failed;
+  }
   const fs::path chosen =
       dialogs.openFile({workspace.appFolder, std::string(cipher_texts::kChooseSourceTitle),
                         std::string(cipher_texts::kSourceFilter)});
@@ -59,6 +64,9 @@ Outcome MakeVerificationCopy(const Workspace& workspace, Dialogs& dialogs, Files
     return Outcome::Failed;
   };
   SourceText source = ReadSourceText(chosen, dialogs, markInName);
+  if (source.fault) {
+    return failed(*source.fault);
+  }
   if (source.outcome == Outcome::Failed) {
     return failed(FileError("leggere il file", chosen, "non leggibile o nome troppo corto"));
   }

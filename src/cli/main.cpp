@@ -23,7 +23,7 @@ namespace {
 
 using namespace tobrel;
 
-enum ExitStatus { kDone = 0, kError = 1, kUsage = 2, kCancelled = 3 };
+enum ExitStatus { kDone = 0, kError = 1, kUsage = 2, kCancelled = 3, kFolderBusy = 4 };
 
 constexpr std::string_view kHelp =
     "Uso: tobrel-cli [--cartella DIR] [--si | --no] COMANDO [PERCORSO]\n"
@@ -49,7 +49,8 @@ constexpr std::string_view kHelp =
     "  hash FILE       crea la copia di FILE per il confronto dei valori HASH\n"
     "\n"
     "Stato di uscita: 0 operazione eseguita, 1 errore o rifiuto, 2 uso errato,\n"
-    "3 operazione annullata (risposta No o nessuna scelta).\n";
+    "3 operazione annullata (risposta No o nessuna scelta), 4 cartella LAVORO già in uso\n"
+    "da un'altra copia del programma (nulla è stato modificato).\n";
 
 int usageError(std::string_view reason) {
   std::cerr << "tobrel-cli: " << reason << "\n\n" << kHelp;
@@ -145,6 +146,12 @@ int main(int argc, char** argv) {
   TerminalDialogs dialogs(std::cout, std::cin, presetAnswer, StandardInputIsTerminal(), chosen);
   RealFiles files;
   WindowState state;
+  // Held from start-up recovery to the end of the command: no other copy of the program may
+  // change LAVORO meanwhile.
+  const WorkingFolderLock lock = LockWorkingFolder(workspace, dialogs, files);
+  if (!lock.lock) {
+    return lock.busy ? kFolderBusy : kError;
+  }
   if (!CompleteWorkingFolder(workspace, dialogs, files, state)) {
     return kError;
   }

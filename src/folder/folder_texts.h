@@ -20,9 +20,13 @@ inline constexpr std::string_view kCodeMissing = "Codice mancante!";
 inline constexpr std::string_view kCodeMissingHover =
     "Il file INFO.txt non contiene un codice valido";
 
-// A working-folder entry that cannot be read or written: "Non è stato possibile " + the
-// failed action ("creare la cartella") + ":", two line breaks, the path.
-inline constexpr std::string_view kCannot = "Non è stato possibile ";
+// A working-folder entry that cannot be read or written: the failed step as FileErrorText
+// tells it, and at start-up the closing line.
 inline constexpr std::string_view kProgramEnds = "Il programma viene chiuso.";
+
+/// Another copy of the program (the window or tobrel-cli) owns the working folder.
+inline constexpr std::string_view kFolderBusy =
+    "La cartella LAVORO è già in uso da un'altra copia del programma\n(la finestra di TOBREL o "
+    "tobrel-cli).\n\nUsa quella, oppure attendi che abbia finito e riprova.";
 
 }  // namespace tobrel::folder_texts

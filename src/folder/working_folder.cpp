@@ -1,6 +1,8 @@
 #include "folder/working_folder.h"
 
+#include <cerrno>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -30,17 +32,18 @@ constexpr size_t kMaxInfoLine = 64 * 1024;
 
 /// The first line of `file` without its end, cut at kMaxInfoLine bytes. Throws FileError.
 std::string readFirstLine(const fs::path& file) {
+  errno = 0;
   std::ifstream in(file, std::ios::binary);
   std::error_code error;
   if (!in || fs::is_directory(file, error)) {
-    throw FileError("leggere il file", file, "il file non si apre");
+    throw ReadFailure(file, "il file non si apre");
   }
   std::string first;
   for (char c = 0; first.size() < kMaxInfoLine && in.get(c) && c != '\r' && c != '\n';) {
     first.push_back(c);
   }
   if (in.bad()) {
-    throw FileError("leggere il file", file, "errore di lettura");
+    throw ReadFailure(file, "errore di lettura");
   }
   return first;
 }
@@ -132,10 +135,8 @@ bool CompleteWorkingFolder(const Workspace& workspace, Dialogs& dialogs, Files& 
   if (!EnsureWorkingFolder(workspace, dialogs, files)) {
     return false;
   }
-  try {
-    RecoverKeyStore(workspace, files);  // an update cut short is finished before any use
-  } catch (const FileError& error) {
-    dialogs.messageBox(KeyStoreRecoveryError(error, true));
+  // An update cut short is finished before any use.
+  if (!RecoverKeyStoreAndTell(workspace, dialogs, files, true)) {
     return false;
   }
   // What an interruption left half done: an encryption whose key is taken or not, the
@@ -175,12 +176,42 @@ void CheckHelpFile(const Workspace& workspace, Dialogs& dialogs) {
 }
 
 Message FolderEntryError(const FileError& error, bool programEnds) {
-  std::string text =
-      std::string(texts::kCannot) + error.action() + ":\n\n" + Utf8OfPath(error.path());
+  std::string text = FileErrorText(error);
   if (programEnds) {
     text += "\n\n" + std::string(texts::kProgramEnds);
   }
   return {Icon::Critical, Buttons::Ok, std::string(texts::kErrorTitle), text};
+}
+
+}  // namespace tobrel
+
+namespace tobrel {
+
+WorkingFolderLock LockWorkingFolder(const Workspace& workspace, Dialogs& dialogs, Files& files) {
+  WorkingFolderLock result;
+  try {
+    std::error_code error;
+    if (!fs::is_directory(workspace.lavoro(), error)) {
+      try {
+        files.makeFolder(workspace.lavoro());
+      } catch (const FileError&) {
+        // Another copy starting at the same moment may have made it; a file in its place
+        // is reported.
+        if (!fs::is_directory(workspace.lavoro(), error)) {
+          throw;
+        }
+      }
+    }
+    result.lock.emplace(workspace.lavoro());
+  } catch (const FolderBusy&) {
+    result.busy = true;
+    dialogs.messageBox(
+        {Icon::Critical, Buttons::Ok, std::string(texts::kErrorTitle),
+         std::string(texts::kFolderBusy) + "\n\n" + std::string(texts::kProgramEnds)});
+  } catch (const FileError& error) {
+    dialogs.messageBox(FolderEntryError(error, true));
+  }
+  return result;
 }
 
 }  // namespace tobrel

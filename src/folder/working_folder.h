@@ -1,11 +1,13 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "folder/workspace.h"
 #include "platform/dialogs.h"
 #include "platform/files.h"
+#include "platform/folder_lock.h"
 
 namespace tobrel {
 
@@ -14,6 +16,18 @@ inline constexpr std::string_view kPlaceholderLine = "abcdefghijklmnopqrstuvxwyz
 
 /// The folder code of a template INFO.txt, not yet filled in.
 inline constexpr std::string_view kUnsetFolderCode = "...";
+
+/// The outcome of LockWorkingFolder.
+struct WorkingFolderLock {
+  std::optional<FolderLock> lock;  ///< held when the program may go on
+  bool busy = false;               ///< refused because another program holds it
+};
+
+/// Takes the lock that makes this program the only one using LAVORO (created when missing),
+/// before anything else touches the folder. When another program holds it, or it cannot be
+/// taken, tells the user and returns no lock: the program must end without changing
+/// anything. The window holds the lock for its whole life, tobrel-cli for one command.
+WorkingFolderLock LockWorkingFolder(const Workspace& workspace, Dialogs& dialogs, Files& files);
 
 /// Creates whatever is missing of the working folder, in a fixed order, with placeholder
 /// content, and tells the user what they must do next. Existing entries are never opened.

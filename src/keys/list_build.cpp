@@ -9,6 +9,7 @@
 #include "keys/store_files.h"
 #include "keys/store_update.h"
 #include "platform/random.h"
+#include "platform/utf8_path.h"
 
 namespace tobrel {
 
@@ -51,6 +52,13 @@ Outcome ListBuild(const Workspace& workspace, Dialogs& dialogs, Files& files,
     show(Icon::Exclamation, Buttons::Ok, texts::kErrorTitle, text);
     return Outcome::Failed;
   };
+  // A disk or system failure is no fault of the archive text: say what happened, and that
+  // the list is as it was, so that the build can simply be run again.
+  const auto notDone = [&](const FileError& error) {
+    show(Icon::Critical, Buttons::Ok, texts::kErrorTitle,
+         FileErrorText(error) + "\n\n" + texts::NotChanged(Utf8OfPath(side.keyList.filename())));
+    return Outcome::Failed;
+  };
 
   if (!RecoverKeyStoreBeforeUse(workspace, dialogs, files)) {
     return Outcome::Failed;
@@ -68,24 +76,34 @@ Outcome ListBuild(const Workspace& workspace, Dialogs& dialogs, Files& files,
   const std::uint64_t place =
       *previous == 0 ? kFirstArchivePosition : *previous + kArchivePositionAdvance;
 
+  ArchiveWindow archive;
   try {
-    const ArchiveWindow archive = ReadArchiveWindow(side.archive, place, kArchiveWindowLength);
-    if (archive.length < place + kArchiveWindowLength) {
-      show(Icon::Information, Buttons::Ok, texts::kTooShortTitle, profile.texts.tooShort);
-      // The text before its position: cut short in between, the old position with the short
-      // text only leads to this reset again, while a position of 0 with the old text would
-      // lead a later build back over windows already used.
+    archive = ReadArchiveWindow(side.archive, place, kArchiveWindowLength);
+  } catch (const FileError& error) {
+    return error.isSystemFault() ? notDone(error) : fail(profile.texts.archiveMissing);
+  }
+  if (archive.length < place + kArchiveWindowLength) {
+    show(Icon::Information, Buttons::Ok, texts::kTooShortTitle, profile.texts.tooShort);
+    // The text before its position: cut short in between, the old position with the short
+    // text only leads to this reset again, while a position of 0 with the old text would
+    // lead a later build back over windows already used.
+    try {
       files.writeFile(side.archive, TextLine(kResetArchiveText));
       files.writeFile(side.position, TextLine("0"));
-      return Outcome::Refused;
+    } catch (const FileError& error) {
+      show(Icon::Critical, Buttons::Ok, texts::kErrorTitle, FileErrorText(error));
+      return Outcome::Failed;
     }
-    const SeedStretch stretch = SeedStretchOf(DigitStringOf(archive.window));
+    return Outcome::Refused;
+  }
+  const SeedStretch stretch = SeedStretchOf(DigitStringOf(archive.window));
 
-    if (show(Icon::Critical, Buttons::YesNoDefaultNo, texts::kConfirmationTitle,
-             profile.texts.confirmation) == Answer::No) {
-      return Outcome::Cancelled;
-    }
+  if (show(Icon::Critical, Buttons::YesNoDefaultNo, texts::kConfirmationTitle,
+           profile.texts.confirmation) == Answer::No) {
+    return Outcome::Cancelled;
+  }
 
+  try {
     KeyStoreUpdate update(workspace);
     update.write(side.keyList, DrawKeyList(NumericValue(stretch.digits)));
     if (profile.emptiesUsedKeys) {
@@ -93,9 +111,9 @@ Outcome ListBuild(const Workspace& workspace, Dialogs& dialogs, Files& files,
     }
     update.write(side.position, NumberLine(place));
     update.write(side.counter, TextLine("0"));
-    update.commit(files);
-  } catch (const FileError&) {
-    return fail(profile.texts.archiveMissing);
+    update.commit(files);  // throws only when nothing has changed
+  } catch (const FileError& error) {
+    return notDone(error);
   }
   dialogs.returnToIdle();
   show(Icon::Information, Buttons::Ok, texts::kDoneTitle, profile.texts.done);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <string_view>
 
 /// The texts of the key list builds, as they stand, one set per build.
@@ -9,6 +10,12 @@ inline constexpr std::string_view kTooShortTitle = "Rinnova";
 inline constexpr std::string_view kConfirmationTitle = "ATTENZIONE!";
 inline constexpr std::string_view kDoneTitle = "Fine";
 inline constexpr std::string_view kErrorTitle = "Errore";
+
+/// After a failed file step (FileErrorText): "Il file «CIFRATORE.txt» non è stato
+/// modificato." The build can be run again.
+inline std::string NotChanged(std::string_view keyList) {
+  return "Il file «" + std::string(keyList) + "» non è stato modificato.";
+}
 
 struct ProfileTexts {
   /// The archive text is too short for another list (information, OK, "Rinnova").

@@ -1,6 +1,7 @@
 #include "keys/store_files.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <fstream>
 #include <limits>
 #include <system_error>
@@ -27,12 +28,15 @@ bool isBlank(char c) {
 std::uintmax_t checkedSize(const fs::path& file, std::uintmax_t limit) {
   std::error_code error;
   const fs::file_status status = fs::status(file, error);
+  if (error && error != std::errc::no_such_file_or_directory) {
+    throw FileError("leggere il file", file, error);
+  }
   if (error || !fs::is_regular_file(status)) {
     throw FileError("leggere il file", file, "il file non esiste o non si apre");
   }
   const std::uintmax_t size = fs::file_size(file, error);
   if (error) {
-    throw FileError("leggere il file", file, error.message());
+    throw FileError("leggere il file", file, error);
   }
   if (size > limit) {
     throw FileError("leggere il file", file, "il file è troppo grande");
@@ -162,9 +166,10 @@ NumberItem ReadNumberFile(const fs::path& file) {
 ArchiveWindow ReadArchiveWindow(const fs::path& file, std::uint64_t place, std::size_t count) {
   ArchiveWindow result;
   result.length = checkedSize(file, std::numeric_limits<std::uintmax_t>::max());
+  errno = 0;
   std::ifstream in(file, std::ios::binary);
   if (!in) {
-    throw FileError("leggere il file", file, "il file non si apre");
+    throw ReadFailure(file, "il file non si apre");
   }
   if (place == 0 || place > result.length) {
     return result;
@@ -174,7 +179,7 @@ ArchiveWindow ReadArchiveWindow(const fs::path& file, std::uint64_t place, std::
   in.seekg(static_cast<std::streamoff>(place - 1));
   in.read(result.window.data(), static_cast<std::streamsize>(result.window.size()));
   if (in.gcount() != static_cast<std::streamsize>(result.window.size())) {
-    throw FileError("leggere il file", file, "errore di lettura");
+    throw ReadFailure(file, "errore di lettura");
   }
   return result;
 }

@@ -207,7 +207,7 @@ void KeyStoreUpdate::emptyUsedKeys() {
     }
   }
   if (error) {
-    throw FileError("leggere la cartella", folder, error.message());
+    throw FileError("leggere la cartella", folder, error);
   }
   for (const std::filesystem::path& file : doomed) {
     if (!isPlainName(Utf8OfPath(file.filename()))) {
@@ -250,11 +250,17 @@ void KeyStoreUpdate::commit(Files& files) {
   const std::string bytes = EncodeJournal(records_);
 
   files.writeFile(journal, bytes);
-  // From here on the update is decided: the journal completes it whatever happens.
+  // From here on the update is decided and durable: the journal completes it whatever
+  // happens, so it counts as done. Reporting it as failed would invite the user to repeat
+  // it, and a repeated build moves its position twice.
   try {
     apply(files, records_, *targets);
   } catch (const FileError&) {
-    apply(files, records_, *targets);  // once more; a second failure leaves it to recovery
+    try {
+      apply(files, records_, *targets);  // once more
+    } catch (const FileError&) {
+      return;  // the journal stays; the next RecoverKeyStore, run before any use, finishes it
+    }
   }
   try {
     files.removeFile(journal);
@@ -265,6 +271,11 @@ void KeyStoreUpdate::commit(Files& files) {
 }
 
 Recovery RecoverKeyStore(const Workspace& workspace, Files& files) {
+  return RecoverKeyStore(workspace, files, nullptr);
+}
+
+Recovery RecoverKeyStore(const Workspace& workspace, Files& files,
+                         std::vector<JournalRecord>* applied) {
   const std::filesystem::path journal = JournalFile(workspace);
   std::error_code error;
   const std::filesystem::file_status status = std::filesystem::symlink_status(journal, error);
@@ -277,7 +288,7 @@ Recovery RecoverKeyStore(const Workspace& workspace, Files& files) {
   if (std::filesystem::is_regular_file(status)) {
     const std::uintmax_t size = std::filesystem::file_size(journal, error);
     if (error) {
-      throw FileError("leggere il file", journal, error.message());
+      throw FileError("leggere il file", journal, error);
     }
     if (size <= kMaxJournalBytes) {
       records = DecodeJournal(readFile(journal));
@@ -292,12 +303,96 @@ Recovery RecoverKeyStore(const Workspace& workspace, Files& files) {
   }
   apply(files, *records, *targets);
   files.removeFile(journal);
+  if (applied != nullptr) {
+    *applied = std::move(*records);
+  }
   return Recovery::Completed;
 }
 
+std::string RecoveryReport(const Workspace& workspace, const std::vector<JournalRecord>& records) {
+  const auto written = [&](const std::filesystem::path& file) -> const JournalRecord* {
+    const std::string path = GenericUtf8OfPath(file.lexically_relative(workspace.lavoro()));
+    for (const JournalRecord& record : records) {
+      if (record.kind == JournalRecord::Kind::Write && record.path == path) {
+        return &record;
+      }
+    }
+    return nullptr;
+  };
+  const auto number = [](const JournalRecord& record) {
+    std::string_view line = FirstLine(record.bytes);
+    while (!line.empty() && line.front() == ' ') {
+      line.remove_prefix(1);
+    }
+    while (!line.empty() && line.back() == ' ') {
+      line.remove_suffix(1);
+    }
+    return std::string(line);
+  };
+  std::string text(texts::kRecovered);
+  for (const StoreSide& side : {EncryptionSide(workspace), DecryptionSide(workspace)}) {
+    const std::string list = Utf8OfPath(side.keyList.filename());
+    if (const JournalRecord* position = written(side.position)) {
+      text += "\n\n" + std::string(texts::kRecoveredBuild) + list +
+              std::string(texts::kRecoveredPosition) + number(*position) +
+              std::string(texts::kRecoveredBuildEnd);
+    } else if (const JournalRecord* counter = written(side.counter)) {
+      text += "\n\n" + std::string(texts::kRecoveredCounter) + Utf8OfPath(side.counter.filename()) +
+              std::string(texts::kRecoveredCounterIs) + number(*counter) +
+              std::string(texts::kRecoveredCounterEnd) + list + "».";
+    }
+  }
+  return text;
+}
+
+void RefuseLinks(const Workspace& workspace) {
+  std::vector<std::filesystem::path> entries = {workspace.archivio(), workspace.chiavi(),
+                                                workspace.usate(), workspace.messaggi(),
+                                                JournalFile(workspace)};
+  for (const StoreSide& side : {EncryptionSide(workspace), DecryptionSide(workspace)}) {
+    entries.insert(entries.end(), {side.keyList, side.counter, side.position, side.archive});
+  }
+  for (const std::filesystem::path& entry : entries) {
+    std::error_code error;
+    if (std::filesystem::is_symlink(std::filesystem::symlink_status(entry, error))) {
+      throw FileError("usare", entry, std::string(texts::kLinkCause));
+    }
+  }
+}
+
+Message LinkRefusal(const FileError& error, bool programEnds) {
+  std::string text = std::string(texts::kLinkRefused) + "\n\n" + Utf8OfPath(error.path()) + "\n\n" +
+                     std::string(texts::kLinkRefusedEnd);
+  if (programEnds) {
+    text += "\n\n" + std::string(texts::kProgramEnds);
+  }
+  return {Icon::Critical, Buttons::Ok, std::string(texts::kErrorTitle), text};
+}
+
+bool RecoverKeyStoreAndTell(const Workspace& workspace, Dialogs& dialogs, Files& files,
+                            bool programEnds) {
+  try {
+    RefuseLinks(workspace);
+  } catch (const FileError& error) {
+    dialogs.messageBox(LinkRefusal(error, programEnds));
+    return false;
+  }
+  std::vector<JournalRecord> applied;
+  try {
+    if (RecoverKeyStore(workspace, files, &applied) != Recovery::Completed) {
+      return true;
+    }
+  } catch (const FileError& error) {
+    dialogs.messageBox(KeyStoreRecoveryError(error, programEnds));
+    return false;
+  }
+  dialogs.messageBox({Icon::Information, Buttons::Ok, std::string(texts::kRecoveredTitle),
+                      RecoveryReport(workspace, applied)});
+  return true;
+}
+
 Message KeyStoreRecoveryError(const FileError& error, bool programEnds) {
-  std::string text = std::string(texts::kRecoveryFailed) + "\n\n" + std::string(texts::kCannot) +
-                     error.action() + ":\n\n" + Utf8OfPath(error.path());
+  std::string text = std::string(texts::kRecoveryFailed) + "\n\n" + FileErrorText(error);
   if (programEnds) {
     text += "\n\n" + std::string(texts::kProgramEnds);
   }
@@ -406,13 +501,7 @@ std::optional<std::filesystem::path> JournalTarget(const Workspace& workspace,
 }
 
 bool RecoverKeyStoreBeforeUse(const Workspace& workspace, Dialogs& dialogs, Files& files) {
-  try {
-    RecoverKeyStore(workspace, files);
-  } catch (const FileError& error) {
-    dialogs.messageBox(KeyStoreRecoveryError(error, false));
-    return false;
-  }
-  return true;
+  return RecoverKeyStoreAndTell(workspace, dialogs, files, false);
 }
 
 }  // namespace tobrel

@@ -66,12 +66,12 @@ class KeyStoreUpdate {
 
   /// Makes the changes, in the order they were given.
   ///
-  /// Throws FileError when the update cannot be made: before the journal is written (an
-  /// update already pending, a file where a folder belongs, a journal that cannot be
-  /// written) nothing has changed. A change that fails is tried once more with the whole
-  /// journal; when it fails again the journal stays and the next RecoverKeyStore completes
-  /// the update. Once every change is made the update counts as done, even when the journal
-  /// cannot be deleted: replaying it later rewrites the same contents.
+  /// Throws FileError only when nothing has changed: an update already pending, a file
+  /// where a folder belongs, a journal that cannot be written. Once the journal is written
+  /// the update is durable and counts as done: a change that fails is tried once more with
+  /// the whole journal, and when it fails again the journal stays for the next
+  /// RecoverKeyStore, which every operation runs first. A journal that cannot be deleted
+  /// after every change is made only rewrites the same contents when replayed.
   void commit(Files& files);
 
   [[nodiscard]] const std::vector<JournalRecord>& records() const { return records_; }
@@ -98,11 +98,31 @@ enum class Recovery {
 /// journal then stays for the next attempt.
 Recovery RecoverKeyStore(const Workspace& workspace, Files& files);
 
+/// RecoverKeyStore that also hands back, when it completes a journal, the changes it made.
+Recovery RecoverKeyStore(const Workspace& workspace, Files& files,
+                         std::vector<JournalRecord>* applied);
+
+/// What a completed recovery tells the user: which key list was rebuilt and from which
+/// position, or which counter moved, so that nobody repeats an update already made.
+std::string RecoveryReport(const Workspace& workspace, const std::vector<JournalRecord>& records);
+
+/// Throws FileError naming the first of ARCHIVIO, CHIAVI, USATE, MESSAGGI or a key store file
+/// that is a symbolic link: the program would read and write through it, outside LAVORO.
+void RefuseLinks(const Workspace& workspace);
+
+/// The message of a refused link; `programEnds` adds that the program closes.
+Message LinkRefusal(const FileError& error, bool programEnds);
+
+/// Refuses links (RefuseLinks), then runs RecoverKeyStore; tells the user what a completed
+/// recovery did, or why the program cannot go on. False when the caller must end.
+bool RecoverKeyStoreAndTell(const Workspace& workspace, Dialogs& dialogs, Files& files,
+                            bool programEnds);
+
 /// The message of a recovery that failed; `programEnds` adds that the program closes.
 Message KeyStoreRecoveryError(const FileError& error, bool programEnds);
 
-/// Runs RecoverKeyStore before an operation that reads the store; when it fails, shows
-/// KeyStoreRecoveryError and returns false, and the operation must end.
+/// RecoverKeyStoreAndTell before an operation that reads the store; false when the
+/// operation must end.
 bool RecoverKeyStoreBeforeUse(const Workspace& workspace, Dialogs& dialogs, Files& files);
 
 // ---- The journal's format, for the transaction and its tests.

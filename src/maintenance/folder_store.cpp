@@ -12,6 +12,7 @@
 #include "keys/list_build.h"
 #include "keys/store_files.h"
 #include "keys/store_update.h"
+#include "platform/folder_lock.h"
 #include "platform/utf8_path.h"
 
 namespace tobrel {
@@ -86,9 +87,16 @@ std::string shown(double number) {
   return error == std::errc() ? std::string(digits.data(), end) : std::string("?");
 }
 
+/// The file or folder `relative` ('/' between its parts) under `root`, with the platform's
+/// own separators, so that paths shown to the user read as one.
+fs::path under(const fs::path& root, std::string_view relative) {
+  fs::path path = root / PathFromUtf8(relative);
+  return path.make_preferred();
+}
+
 void readFolder(FolderStore& store, const fs::path& root, const std::string& prefix,
                 std::uintmax_t& total) {
-  const fs::path folder = prefix.empty() ? root : root / prefix;
+  const fs::path folder = prefix.empty() ? root : under(root, prefix);
   std::error_code error;
   if (!fs::is_directory(folder, error)) {
     return;  // a folder without it brings none of its files
@@ -129,7 +137,7 @@ void readFolder(FolderStore& store, const fs::path& root, const std::string& pre
 
 void applySave(Files& files, const std::vector<JournalRecord>& records, const fs::path& root) {
   for (const JournalRecord& record : records) {
-    const fs::path target = root / PathFromUtf8(record.path);
+    const fs::path target = under(root, record.path);
     if (record.kind == JournalRecord::Kind::Write) {
       files.writeFile(target, record.bytes);
     } else if (PathExists(target)) {
@@ -143,7 +151,7 @@ void applySave(Files& files, const std::vector<JournalRecord>& records, const fs
 bool NeverCopied(const fs::path& file) {
   const std::string name = Utf8OfPath(file.filename());
   return sameNameIgnoringCase(name, "Provv.txt") || name == kSaveJournalName ||
-         name == kLockFileName || IsTemporaryFileName(name);
+         IsFolderLockFile(file) || IsTemporaryFileName(name);
 }
 
 FolderStore ReadFolderStore(const fs::path& root, bool honourSaveJournal) {

@@ -31,10 +31,6 @@ class FolderStoreProblem : public std::runtime_error {
 /// one, never a mix. The next save replaces it; a complete save deletes it.
 inline constexpr std::string_view kSaveJournalName = "SalvaProvv.txt";
 
-/// The working folder's lock file, held by the program that owns the folder. It belongs to
-/// that program alone: it is never saved, nor brought in by a replacement.
-inline constexpr std::string_view kLockFileName = "TOBREL.lock";
-
 /// The one rule for what folder copies leave out, wherever the file lies: a key store
 /// journal (of any case), the save journal, the lock file and the temporary file of a
 /// whole-file write cut short.

@@ -23,8 +23,7 @@ Message error(std::string text) {
 }
 
 Message copyFailed(std::string_view what, const FileError& failure, std::string_view after) {
-  return error(std::string(what) + "\n\n" + std::string(texts::kInfoUnusable) + failure.action() +
-               ":\n\n" + Utf8OfPath(failure.path()) + "\n\n" + std::string(after));
+  return error(std::string(what) + "\n\n" + FileErrorText(failure) + "\n\n" + std::string(after));
 }
 
 Message storeRefused(std::string_view what, const FolderStoreProblem& problem,

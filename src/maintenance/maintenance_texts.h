@@ -71,6 +71,5 @@ inline constexpr std::string_view kRollbackIntro =
 inline constexpr std::string_view kRollbackWarning =
     "Se continui, chiavi già usate verrebbero usate di nuovo, e chi intercetta due messaggi "
     "cifrati con la stessa chiave può leggerli senza conoscerla.\n\nVuoi continuare lo stesso?";
-inline constexpr std::string_view kInfoUnusable = "Non è stato possibile ";
 
 }  // namespace tobrel::maintenance_texts

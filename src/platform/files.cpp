@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/folder_lock.h"
 #include "platform/native.h"
 #include "platform/utf8_path.h"
 
@@ -19,6 +20,11 @@ constexpr size_t kTemporaryRandom = 6;
 /// At most this many bytes of the target's name go into the temporary name, so that every
 /// name a file system takes (255 bytes) can be written whole.
 constexpr size_t kTemporaryNameBytes = 64;
+
+/// The system's error number as the cause of a FileError, which puts it into words.
+std::error_code errnoText(int error) {
+  return {error, std::generic_category()};
+}
 
 /// Closes a descriptor on every path out of a scope.
 class Descriptor {
@@ -45,7 +51,7 @@ class Descriptor {
 
 void writeAll(int fd, std::string_view bytes, const fs::path& path) {
   if (const std::error_code error = native::WriteAll(fd, bytes)) {
-    throw FileError("scrivere il file", path, error.message());
+    throw FileError("scrivere il file", path, error);
   }
 }
 
@@ -68,15 +74,15 @@ void replaceWhole(const fs::path& target, Producer&& produce) {
   std::error_code error;
   Descriptor fd(native::CreateTemporary(temporary, error));
   if (fd.get() < 0) {
-    throw FileError("creare il file", target, error.message());
+    throw FileError("creare il file", target, error);
   }
   try {
     produce(fd.get());
     if ((error = native::Flush(fd.get())) || (error = fd.close())) {
-      throw FileError("scrivere il file", target, error.message());
+      throw FileError("scrivere il file", target, error);
     }
     if ((error = native::ReplaceByRename(temporary, target))) {
-      throw FileError("sostituire il file", target, error.message());
+      throw FileError("sostituire il file", target, error);
     }
   } catch (...) {
     native::RemoveFile(temporary);
@@ -87,10 +93,77 @@ void replaceWhole(const fs::path& target, Producer&& produce) {
 
 }  // namespace
 
+FileError::FileError(std::string action, const fs::path& path, std::error_code cause)
+    : std::runtime_error(action + " " + Utf8OfPath(path) + ": " + SystemCauseText(cause)),
+      action_(std::move(action)),
+      path_(path),
+      cause_(cause),
+      causeText_(SystemCauseText(cause)) {}
+
 FileError::FileError(std::string action, const fs::path& path, const std::string& reason)
     : std::runtime_error(action + " " + Utf8OfPath(path) + ": " + reason),
       action_(std::move(action)),
-      path_(path) {}
+      path_(path),
+      causeText_(reason) {}
+
+bool FileError::isSystemFault() const {
+  return cause_ && cause_ != std::errc::no_such_file_or_directory &&
+         cause_ != std::errc::not_a_directory;
+}
+
+std::string SystemCauseText(const std::error_code& cause) {
+  // Compared as portable conditions, so that the codes of every platform's calls (errno
+  // values here, the few Windows ones the platform layer maps) read the same.
+  struct Known {
+    std::errc condition;
+    const char* text;
+  };
+  static constexpr Known kKnown[] = {
+      {std::errc::no_space_on_device, "spazio su disco esaurito"},
+      {std::errc::io_error, "errore di lettura o scrittura del disco"},
+      {std::errc::permission_denied, "permesso negato"},
+      {std::errc::operation_not_permitted, "permesso negato"},
+      {std::errc::read_only_file_system, "il disco è protetto in scrittura"},
+      {std::errc::no_such_file_or_directory, "il file o la cartella non esiste"},
+      {std::errc::not_a_directory, "una parte del percorso non è una cartella"},
+      {std::errc::is_a_directory, "al suo posto c'è una cartella"},
+      {std::errc::file_exists, "esiste già"},
+      {std::errc::too_many_symbolic_link_levels, "il percorso passa per un collegamento simbolico"},
+      {std::errc::filename_too_long, "il nome è troppo lungo"},
+      {std::errc::file_too_large, "il file è troppo grande"},
+      {std::errc::too_many_files_open, "troppi file aperti"},
+      {std::errc::too_many_files_open_in_system, "troppi file aperti"},
+      {std::errc::device_or_resource_busy, "il file è in uso"},
+      {std::errc::text_file_busy, "il file è in uso"},
+  };
+  for (const Known& known : kKnown) {
+    if (cause == known.condition) {
+      return known.text;
+    }
+  }
+#ifdef EDQUOT
+  if (cause.default_error_condition() == std::error_condition(EDQUOT, std::generic_category())) {
+    return "spazio concesso all'utente sul disco esaurito";
+  }
+#endif
+  return "errore di sistema " + std::to_string(cause.value()) + " (" + cause.message() + ")";
+}
+
+FileError ReadFailure(const fs::path& file, const std::string& reason) {
+  const int error = errno;
+  if (error != 0 && error != ENOENT) {
+    return {"leggere il file", file, errnoText(error)};
+  }
+  return {"leggere il file", file, reason};
+}
+
+std::string FileErrorText(const FileError& error) {
+  std::string text = "Non è stato possibile " + error.action() + ":\n\n" + Utf8OfPath(error.path());
+  if (error.cause()) {
+    text += "\n\nCausa: " + error.causeText();
+  }
+  return text;
+}
 
 void RealFiles::writeFile(const fs::path& target, std::string_view bytes) {
   replaceWhole(target, [&](int fd) { writeAll(fd, bytes, target); });
@@ -100,7 +173,7 @@ void RealFiles::copyFile(const fs::path& source, const fs::path& target) {
   std::error_code opening;
   Descriptor input(native::OpenForReading(source, opening));
   if (input.get() < 0) {
-    throw FileError("leggere il file", source, opening.message());
+    throw FileError("leggere il file", source, opening);
   }
   replaceWhole(target, [&](int out) {
     std::vector<char> buffer(1 << 16);
@@ -108,7 +181,7 @@ void RealFiles::copyFile(const fs::path& source, const fs::path& target) {
       std::error_code error;
       const std::ptrdiff_t got = native::ReadSome(input.get(), buffer.data(), buffer.size(), error);
       if (got < 0) {
-        throw FileError("leggere il file", source, error.message());
+        throw FileError("leggere il file", source, error);
       }
       if (got == 0) {
         break;
@@ -120,20 +193,20 @@ void RealFiles::copyFile(const fs::path& source, const fs::path& target) {
 
 void RealFiles::renameFile(const fs::path& from, const fs::path& to) {
   if (const std::error_code error = native::ReplaceByRename(from, to)) {
-    throw FileError("rinominare il file", from, error.message());
+    throw FileError("rinominare il file", from, error);
   }
   native::FlushFolder(to.has_parent_path() ? to.parent_path() : fs::path("."));
 }
 
 void RealFiles::makeFolder(const fs::path& folder) {
   if (const std::error_code error = native::MakePrivateFolder(folder)) {
-    throw FileError("creare la cartella", folder, error.message());
+    throw FileError("creare la cartella", folder, error);
   }
 }
 
 void RealFiles::removeFile(const fs::path& file) {
   if (const std::error_code error = native::RemoveFile(file)) {
-    throw FileError("cancellare il file", file, error.message());
+    throw FileError("cancellare il file", file, error);
   }
 }
 
@@ -143,14 +216,15 @@ bool PathExists(const fs::path& path) {
 }
 
 std::string readFile(const fs::path& file) {
+  errno = 0;
   std::ifstream in(file, std::ios::binary);
   std::error_code error;
   if (!in || fs::is_directory(file, error)) {
-    throw FileError("leggere il file", file, "il file non si apre");
+    throw ReadFailure(file, "il file non si apre");
   }
   std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   if (in.bad()) {
-    throw FileError("leggere il file", file, "errore di lettura");
+    throw ReadFailure(file, "errore di lettura");
   }
   return bytes;
 }
@@ -165,7 +239,7 @@ void removeAllFilesIn(Files& files, const fs::path& folder) {
     }
   }
   if (error) {
-    throw FileError("leggere la cartella", folder, error.message());
+    throw FileError("leggere la cartella", folder, error);
   }
   for (const fs::path& file : doomed) {
     files.removeFile(file);
@@ -196,14 +270,14 @@ void copyInto(Files& files, const fs::path& source, const fs::path& target,
     entries.push_back(*it);
   }
   if (error) {
-    throw FileError("leggere la cartella", source, error.message());
+    throw FileError("leggere la cartella", source, error);
   }
   for (const fs::directory_entry& entry : entries) {
     const fs::path to = target / entry.path().filename();
     if (entry.is_symlink(error) && entry.is_directory(error)) {
       continue;  // a link to a folder could lead back into the copy itself
     }
-    if (skip && skip(entry.path())) {
+    if (IsFolderLockFile(entry.path()) || (skip && skip(entry.path()))) {
       continue;
     }
     if (entry.is_directory(error)) {

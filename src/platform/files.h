@@ -5,24 +5,51 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <system_error>
 
 namespace tobrel {
 
 namespace fs = std::filesystem;
 
 /// A file or folder that could not be read, written, created, renamed or removed.
-/// `action` is what failed, in Italian ("creare la cartella"); `what()` adds the technical
-/// reason for logs and tests.
+/// `action` is what failed, in Italian ("creare la cartella"). The cause is either the
+/// system's error code (a full disk, a refused permission) or, for a fault the program
+/// found itself, an Italian reason ("il file è troppo grande").
 class FileError : public std::runtime_error {
  public:
+  FileError(std::string action, const fs::path& path, std::error_code cause);
   FileError(std::string action, const fs::path& path, const std::string& reason);
   [[nodiscard]] const std::string& action() const { return action_; }
   [[nodiscard]] const fs::path& path() const { return path_; }
+  /// The system's error code; empty (false) for a fault the program found itself.
+  [[nodiscard]] const std::error_code& cause() const { return cause_; }
+  /// The cause, in Italian, for the user.
+  [[nodiscard]] const std::string& causeText() const { return causeText_; }
+  /// True when the system refused the change or the read for a reason of its own (disk
+  /// full, input/output error, permission, read-only disk ...), not because the file is
+  /// missing or wrong: the user's file is not to blame.
+  [[nodiscard]] bool isSystemFault() const;
 
  private:
   std::string action_;
   fs::path path_;
+  std::error_code cause_;
+  std::string causeText_;
 };
+
+/// The Italian text of a system error: "spazio su disco esaurito", "permesso negato" ...
+/// The one place where system errors are put into words for the user.
+std::string SystemCauseText(const std::error_code& cause);
+
+/// The FileError of a stream read that failed: the system's error when errno holds one (a
+/// missing file excepted, which is the file's own fault), else `reason`. Clear errno before
+/// opening the stream and call this right after the step that failed.
+FileError ReadFailure(const fs::path& file, const std::string& reason);
+
+/// What a failed file step tells the user: "Non è stato possibile " + the action + ":", the
+/// path, and for an error the system reported, "Causa: " + its Italian text, each after two
+/// line breaks.
+std::string FileErrorText(const FileError& error);
 
 /// Every change the program makes on disk goes through this interface, so that tests can
 /// make any single change fail, or stop the program right after it.
@@ -83,7 +110,8 @@ fs::path copyTarget(const fs::path& source, const fs::path& destination);
 /// creating folders as needed and replacing files of the same name; files that exist only
 /// in the destination stay. Symbolic links to folders and special files are not followed.
 /// Throws FileError; files copied before a failure stay.
-/// Entries for which `skip` answers true are left out (a folder with all it holds).
+/// Entries for which `skip` answers true are left out (a folder with all it holds), and so
+/// is every folder lock file: the lock of one folder means nothing in another.
 void copyFolder(Files& files, const fs::path& source, const fs::path& destination,
                 const std::function<bool(const fs::path&)>& skip = {});
 

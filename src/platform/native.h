@@ -8,6 +8,7 @@
 // fail return the cause as a std::error_code (an empty one on success).
 
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <string_view>
 #include <system_error>
@@ -47,6 +48,21 @@ std::error_code MakePrivateFolder(const fs::path& folder);
 
 /// Makes the renames inside `folder` durable where the platform needs it; best effort.
 void FlushFolder(const fs::path& folder);
+
+/// Why LockFile failed.
+enum class LockFailure {
+  Opening,  ///< the file could not be created or opened, or is a link or a folder
+  Locking,  ///< the system refused the lock for a reason of its own
+  Busy,     ///< another holder has the lock: another process, or another handle of this one
+};
+
+/// Opens `file` (creating it, private to the user) and takes the system's exclusive lock on
+/// it at once, held until UnlockFile or the end of the process. Returns the open handle, or
+/// -1 with `failure` and `error` set.
+std::intptr_t LockFile(const fs::path& file, LockFailure& failure, std::error_code& error);
+
+/// Releases the lock of LockFile and closes its handle.
+void UnlockFile(std::intptr_t handle);
 
 /// The full path of the running executable, or an empty path when it cannot be known.
 fs::path ExecutablePath();

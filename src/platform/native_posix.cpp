@@ -1,4 +1,5 @@
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -95,6 +96,36 @@ void FlushFolder(const fs::path& folder) {
     ::fsync(fd);
     ::close(fd);
   }
+}
+
+std::intptr_t LockFile(const fs::path& file, LockFailure& failure, std::error_code& error) {
+  failure = LockFailure::Opening;
+  // O_NOFOLLOW: a link in its place must not lead the program to a file elsewhere.
+  const int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (fd < 0) {
+    error = lastError();
+    return -1;
+  }
+  struct stat opened {};
+  if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode)) {
+    ::close(fd);
+    error = std::make_error_code(std::errc::invalid_argument);
+    return -1;
+  }
+  // flock, not fcntl: an fcntl lock is dropped when the process closes any descriptor of the
+  // file, which a copy of the folder would do; flock belongs to this descriptor alone.
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    const int cause = errno;
+    ::close(fd);
+    failure = cause == EWOULDBLOCK || cause == EINTR ? LockFailure::Busy : LockFailure::Locking;
+    error = {cause, std::generic_category()};
+    return -1;
+  }
+  return fd;
+}
+
+void UnlockFile(std::intptr_t handle) {
+  ::close(static_cast<int>(handle));  // closing the only descriptor releases the lock
 }
 
 fs::path ExecutablePath() {

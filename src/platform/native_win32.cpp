@@ -40,8 +40,37 @@ std::error_code errnoError() {
   return {errno, std::generic_category()};
 }
 
+/// The last Windows error, as the portable condition where there is one, so that the
+/// user reads the same cause ("spazio su disco esaurito") as on other systems.
 std::error_code windowsError() {
-  return {static_cast<int>(::GetLastError()), std::system_category()};
+  const DWORD code = ::GetLastError();
+  switch (code) {
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL:
+      return std::make_error_code(std::errc::no_space_on_device);
+    case ERROR_ACCESS_DENIED:
+      return std::make_error_code(std::errc::permission_denied);
+    case ERROR_WRITE_PROTECT:
+      return std::make_error_code(std::errc::read_only_file_system);
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+      return std::make_error_code(std::errc::no_such_file_or_directory);
+    case ERROR_FILE_EXISTS:
+    case ERROR_ALREADY_EXISTS:
+      return std::make_error_code(std::errc::file_exists);
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION:
+      return std::make_error_code(std::errc::device_or_resource_busy);
+    case ERROR_FILENAME_EXCED_RANGE:
+      return std::make_error_code(std::errc::filename_too_long);
+    case ERROR_CRC:
+    case ERROR_READ_FAULT:
+    case ERROR_WRITE_FAULT:
+    case ERROR_GEN_FAILURE:
+      return std::make_error_code(std::errc::io_error);
+    default:
+      return {static_cast<int>(code), std::system_category()};
+  }
 }
 
 HANDLE handleOf(int fd) {
@@ -170,6 +199,40 @@ std::error_code MakePrivateFolder(const fs::path& folder) {
 
 void FlushFolder(const fs::path& /*folder*/) {
   // Nothing to do: see the top of this file.
+}
+
+std::intptr_t LockFile(const fs::path& file, LockFailure& failure, std::error_code& error) {
+  failure = LockFailure::Opening;
+  // Shared for reading and writing, so that only the lock, not the opening, decides.
+  // FILE_FLAG_OPEN_REPARSE_POINT: a link in its place is opened itself, then refused.
+  const HANDLE handle = ::CreateFileW(
+      file.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+      OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) {
+    error = windowsError();
+    return -1;
+  }
+  BY_HANDLE_FILE_INFORMATION info{};
+  if (!::GetFileInformationByHandle(handle, &info) ||
+      (info.dwFileAttributes & (FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY)) != 0) {
+    ::CloseHandle(handle);
+    error = std::make_error_code(std::errc::invalid_argument);
+    return -1;
+  }
+  // A lock belongs to its handle: a second handle, even in this process, is refused.
+  OVERLAPPED whole{};
+  if (!::LockFileEx(handle, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &whole)) {
+    failure = ::GetLastError() == ERROR_LOCK_VIOLATION ? LockFailure::Busy : LockFailure::Locking;
+    error = windowsError();
+    ::CloseHandle(handle);
+    return -1;
+  }
+  return reinterpret_cast<std::intptr_t>(handle);
+}
+
+void UnlockFile(std::intptr_t handle) {
+  // Closing the handle releases its lock.
+  ::CloseHandle(reinterpret_cast<HANDLE>(handle));
 }
 
 fs::path ExecutablePath() {

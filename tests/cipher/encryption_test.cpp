@@ -144,40 +144,49 @@ TEST_F(Encryption, AnExhaustedListIsRefused) {
 
 /// Whatever change fails, or wherever the program stops: after the next start, a message
 /// has its name exactly when its key is gone from the list, the counter and the list are in
-/// step, and no temporary file is left.
+/// step, and no temporary file is left. A stale message of the same name (from before the
+/// list was rebuilt) gives way to the new one, whose key is gone.
 TEST_F(Encryption, NoInterruptionLetsAKeyBeUsedTwice) {
   const std::vector<std::string> keys = ReadKeyList(side.keyList);
   const fs::path message = ws.messaggi() / u8"Lettera©1cfr.txt";
-  for (const bool stop : {false, true}) {
-    for (int n = 1;; ++n) {
-      SCOPED_TRACE((stop ? "stop after " : "fail at ") + std::to_string(n));
-      fs::remove_all(app.path());
-      fs::create_directory(app.path());
-      ScriptedDialogs quiet;
-      ASSERT_TRUE(EnsureWorkingFolder(ws, quiet, files));
-      writeBytes(side.keyList, LinesFile(keys));
-      FailingFiles failing;
-      stop ? failing.stopAfter(n) : failing.failAt(n);
-      Outcome outcome = Outcome::Failed;
-      try {
-        outcome = encrypt(source("Lettera.txt", "testo"), failing);
-      } catch (const Interrupted&) {
-      }
-      WindowState restarted;
-      ASSERT_TRUE(CompleteWorkingFolder(ws, quiet, files, restarted));  // the next start
+  const std::string staleBytes = "1\r\n7\r\n";
+  for (const bool stale : {false, true}) {
+    for (const bool stop : {false, true}) {
+      for (int n = 1;; ++n) {
+        SCOPED_TRACE((stale ? "over a stale message, " : "") +
+                     std::string(stop ? "stop after " : "fail at ") + std::to_string(n));
+        fs::remove_all(app.path());
+        fs::create_directory(app.path());
+        ScriptedDialogs quiet;
+        ASSERT_TRUE(EnsureWorkingFolder(ws, quiet, files));
+        writeBytes(side.keyList, LinesFile(keys));
+        if (stale) {
+          writeBytes(message, staleBytes);
+        }
+        FailingFiles failing;
+        stop ? failing.stopAfter(n) : failing.failAt(n);
+        Outcome outcome = Outcome::Failed;
+        try {
+          outcome = encrypt(source("Lettera.txt", "testo"), failing);
+        } catch (const Interrupted&) {
+        }
+        WindowState restarted;
+        ASSERT_TRUE(CompleteWorkingFolder(ws, quiet, files, restarted));  // the next start
 
-      const bool taken = ReadKeyList(side.keyList) == KeyListAfterTaking(keys, 1);
-      EXPECT_TRUE(taken || ReadKeyList(side.keyList) == keys);
-      EXPECT_EQ(readBytes(side.counter), taken ? " 1 \r\n" : "0\r\n");
-      EXPECT_EQ(fs::exists(message), taken);  // a taken key's message is never lost
-      EXPECT_EQ(snapshot(ws.messaggi()).find(".tobrel"), std::string::npos);
-      EXPECT_FALSE(fs::exists(JournalFile(ws)));
-      if (outcome == Outcome::Done) {
-        EXPECT_TRUE(fs::exists(message));
-      }
-      if (n > failing.changes()) {
-        EXPECT_EQ(outcome, Outcome::Done);  // nothing failed or stopped this time
-        break;
+        const bool taken = ReadKeyList(side.keyList) == KeyListAfterTaking(keys, 1);
+        EXPECT_TRUE(taken || ReadKeyList(side.keyList) == keys);
+        EXPECT_EQ(readBytes(side.counter), taken ? " 1 \r\n" : "0\r\n");
+        EXPECT_EQ(fs::exists(message), taken || stale);
+        EXPECT_EQ(readBytes(message) == staleBytes, stale && !taken);  // never lost when taken
+        EXPECT_EQ(snapshot(ws.messaggi()).find(".tobrel"), std::string::npos);
+        EXPECT_FALSE(fs::exists(JournalFile(ws)));
+        if (outcome == Outcome::Done) {
+          EXPECT_TRUE(fs::exists(message));
+        }
+        if (n > failing.changes()) {
+          EXPECT_EQ(outcome, Outcome::Done);  // nothing failed or stopped this time
+          break;
+        }
       }
     }
   }

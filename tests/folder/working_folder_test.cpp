@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "operations.h"
 #include "support/failing_files.h"
 #include "support/scripted_dialogs.h"
 #include "support/temp_folder.h"
@@ -116,7 +117,63 @@ TEST(WorkingFolder, AnEntryThatCannotBeCreatedIsReportedAndEndsStartUp) {
   EXPECT_EQ(shown.icon, Icon::Critical);
   EXPECT_EQ(shown.title, "Errore");
   EXPECT_EQ(shown.text, "Non è stato possibile creare la cartella:\n\n" + ws.archivio().string() +
-                            "\n\nIl programma viene chiuso.");
+                            "\n\nCausa: una parte del percorso non è una cartella\n\nIl "
+                            "programma viene chiuso.");
+}
+
+TEST(WorkingFolder, ALinkInPlaceOfAFolderOrStoreFileIsRefusedAndNothingOutsideIsTouched) {
+  struct Case {
+    const char* name;
+    fs::path (*path)(const Workspace&);
+  };
+  const Case cases[] = {
+      {"ARCHIVIO", [](const Workspace& ws) { return ws.archivio(); }},
+      {"CHIAVI", [](const Workspace& ws) { return ws.chiavi(); }},
+      {"USATE", [](const Workspace& ws) { return ws.usate(); }},
+      {"MESSAGGI", [](const Workspace& ws) { return ws.messaggi(); }},
+      {"Decifratore.txt", [](const Workspace& ws) { return ws.chiavi() / "Decifratore.txt"; }},
+      {"CodiceCfr.txt", [](const Workspace& ws) { return ws.chiavi() / "CodiceCfr.txt"; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempFolder app;
+    TempFolder elsewhere;
+    const Workspace ws{app.path()};
+    ScriptedDialogs quiet;
+    RealFiles files;
+    ASSERT_TRUE(EnsureWorkingFolder(ws, quiet, files));
+    writeBytes(ws.usate() / "7.txt", "a used key");
+    writeBytes(ws.messaggi() / "Nota.txt", "a text");
+    const fs::path linked = c.path(ws);
+    fs::rename(linked, elsewhere.path() / c.name);
+    fs::create_symlink(elsewhere.path() / c.name, linked);
+    const std::string outside = testing::snapshot(elsewhere.path());
+    const std::string refusal =
+        "Nella cartella LAVORO c'è un collegamento simbolico al posto "
+        "di:\n\n" +
+        linked.string() +
+        "\n\nIl programma non segue "
+        "collegamenti che portano fuori da LAVORO e non esegue "
+        "l'operazione.\nSostituisci il collegamento con la cartella o "
+        "il file vero.";
+
+    ScriptedDialogs startUp;
+    WindowState state;
+    EXPECT_FALSE(CompleteWorkingFolder(ws, startUp, files, state));
+    const Message atStart{Icon::Critical, Buttons::Ok, "Errore",
+                          refusal + "\n\nIl programma viene chiuso."};
+    EXPECT_EQ(startUp.messages(), std::vector<Message>{atStart});
+    // A link made while the window is open stops every operation that writes.
+    const Message refused{Icon::Critical, Buttons::Ok, "Errore", refusal};
+    for (size_t option = 0; option < 5; ++option) {
+      ScriptedDialogs dialogs;
+      dialogs.chosenFiles = {ws.messaggi() / "Nota.txt"};
+      dialogs.answers = {Answer::Yes, Answer::Yes};
+      EXPECT_EQ(kOptionOperations.at(option).run(ws, dialogs, files, state), Outcome::Failed);
+      EXPECT_EQ(dialogs.messages(), std::vector<Message>{refused});
+    }
+    EXPECT_EQ(testing::snapshot(elsewhere.path()), outside);
+  }
 }
 
 TEST(WorkingFolder, AnInfoFileThatCannotBeReadEndsStartUpWithAMessage) {

@@ -463,9 +463,15 @@ TEST(ListBuild, AFailureAtAnyChangeLeavesTheWholeOldStoreOrTheWholeNewOne) {
       EXPECT_EQ(store.now(), states.after);
       EXPECT_EQ(dialogs.messages().back(), kDecryption.done);
     } else {
+      // A failed write is no fault of the archive text: the message names the file and
+      // says the list is as it was.
       EXPECT_EQ(outcome, Outcome::Failed);
       EXPECT_EQ(store.now(), states.before);
-      EXPECT_EQ(dialogs.messages().back(), kDecryption.archiveMissing);
+      const Message shown = dialogs.messages().back();
+      EXPECT_EQ(shown.icon, Icon::Critical);
+      EXPECT_TRUE(shown.text.starts_with("Non è stato possibile ")) << shown.text;
+      EXPECT_TRUE(shown.text.ends_with("\n\nIl file «Decifratore.txt» non è stato modificato."))
+          << shown.text;
     }
   }
 }
@@ -519,8 +525,9 @@ TEST(ListBuild, AFailedResetIsReportedAfterTheTooShortMessage) {
   FailingFiles files;
   files.failAt(1);
   EXPECT_EQ(run(kEncryption, store, dialogs, files), Outcome::Failed);
-  EXPECT_EQ(dialogs.messages(),
-            (std::vector<Message>{kEncryption.tooShort, kEncryption.archiveMissing}));
+  const Message failed{Icon::Critical, Buttons::Ok, "Errore",
+                       "Non è stato possibile scrivere il file:\n\n" + side.archive.string()};
+  EXPECT_EQ(dialogs.messages(), (std::vector<Message>{kEncryption.tooShort, failed}));
   EXPECT_EQ(readBytes(side.archive), "troppo corto\r\n");
   EXPECT_EQ(readBytes(side.position), "0\r\n");
 }

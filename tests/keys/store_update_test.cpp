@@ -157,7 +157,8 @@ TEST(KeyStoreUpdate, AChangeThatKeepsFailingIsLeftToTheNextRecovery) {
   Scene scene;
   StubbornFiles files(DecryptionSide(scene.ws).position);
 
-  EXPECT_THROW(buildLikeUpdate(scene.ws).commit(files), FileError);
+  // The journal is written: the update is durable and counts as done.
+  EXPECT_NO_THROW(buildLikeUpdate(scene.ws).commit(files));
   EXPECT_TRUE(PathExists(JournalFile(scene.ws)));
   // As long as the change fails, recovery reports it and keeps the journal.
   EXPECT_THROW(RecoverKeyStore(scene.ws, files), FileError);
@@ -431,8 +432,47 @@ TEST(RecoverKeyStore, StartUpFinishesAPendingUpdateOrEndsWithAMessage) {
   ScriptedDialogs quiet;
   RealFiles real;
   EXPECT_TRUE(CompleteWorkingFolder(scene.ws, quiet, real, state));
-  EXPECT_TRUE(quiet.events.empty());
+  // One message says what was completed, so that nobody builds the list again.
+  const Message report{
+      Icon::Information, Buttons::Ok, "AVVISO",
+      "Un aggiornamento dei file delle chiavi era rimasto interrotto ed è stato "
+      "completato ora.\n\nÈ stato costruito il nuovo file «Decifratore.txt», dalla "
+      "posizione 510 del testo di archivio: non ricostruirlo."};
+  EXPECT_EQ(quiet.messages(), std::vector<Message>{report});
   EXPECT_EQ(scene.now(), expected.after);
+}
+
+TEST(RecoveryReport, NamesTheRebuiltListWithItsPositionOrTheCounterThatMoved) {
+  const Workspace ws{"/app"};
+  const StoreSide cfr = EncryptionSide(ws);
+  const StoreSide dcf = DecryptionSide(ws);
+  const auto report = [&](const std::vector<std::pair<fs::path, std::string>>& writes) {
+    KeyStoreUpdate update(ws);
+    for (const auto& [file, bytes] : writes) {
+      update.write(file, bytes);
+    }
+    return RecoveryReport(ws, update.records());
+  };
+  const std::string start =
+      "Un aggiornamento dei file delle chiavi era rimasto interrotto ed è stato completato ora.";
+  // An encryption: counter and list.
+  EXPECT_EQ(report({{cfr.counter, NumberLine(7)}, {cfr.keyList, "k\r\n"}}),
+            start +
+                "\n\nIl contatore «CodiceCfr.txt» è ora 7, in accordo con il file "
+                "«CIFRATORE.txt».");
+  // A decryption: counter, used key and list.
+  EXPECT_EQ(
+      report({{dcf.counter, NumberLine(3)}, {UsedKeyFile(ws, 3), "k\r\n"}, {dcf.keyList, "k\r\n"}}),
+      start +
+          "\n\nIl contatore «CodiceDcf.txt» è ora 3, in accordo con il file "
+          "«Decifratore.txt».");
+  // A build: the position says it, not the counter it resets.
+  EXPECT_EQ(
+      report(
+          {{cfr.keyList, "k\r\n"}, {cfr.position, NumberLine(1015)}, {cfr.counter, TextLine("0")}}),
+      start +
+          "\n\nÈ stato costruito il nuovo file «CIFRATORE.txt», dalla posizione "
+          "1015 del testo di archivio: non ricostruirlo.");
 }
 
 }  // namespace

@@ -145,7 +145,7 @@ TEST(StoreRollbacks, OnlyTheSameTextWithAnEarlierPlaceOrALowerCounterGoesBack) {
 }
 
 TEST(NeverCopied, JournalsAndTheLockStayWhereTheyAre) {
-  for (const char* name : {"Provv.txt", "PROVV.TXT", "SalvaProvv.txt", "TOBREL.lock",
+  for (const char* name : {"Provv.txt", "PROVV.TXT", "SalvaProvv.txt", ".tobrel-lock",
                            ".CodiceCfr.txt.tobrel-tmp-a1B2c3"}) {
     EXPECT_TRUE(NeverCopied(fs::path("CHIAVI") / name)) << name;
   }

@@ -6,6 +6,9 @@ template <typename Change>
 void FailingFiles::change(const std::filesystem::path& path, Change&& doIt) {
   ++changes_;
   if (changes_ == failAt_) {
+    if (cause_) {
+      throw FileError("scrivere il file", path, cause_);
+    }
     throw FileError("scrivere il file", path, "failure injected by the test");
   }
   doIt();

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <string_view>
+#include <system_error>
 
 #include "platform/files.h"
 
@@ -19,6 +20,9 @@ class FailingFiles final : public Files {
  public:
   /// Makes the n-th change fail; 0 means no change fails.
   void failAt(int n) { failAt_ = n; }
+  /// Makes the failing change fail as the system would with `cause` (ENOSPC, EIO ...)
+  /// instead of with a reason of the test's own.
+  void failWith(std::error_code cause) { cause_ = cause; }
   /// Throws Interrupted right after the n-th change is done; 0 means never.
   void stopAfter(int n) { stopAfter_ = n; }
   /// How many changes were asked for so far (the failed one included).
@@ -35,6 +39,7 @@ class FailingFiles final : public Files {
   void change(const std::filesystem::path& path, Change&& doIt);
 
   RealFiles real_;
+  std::error_code cause_;
   int failAt_ = 0;
   int stopAfter_ = 0;
   int changes_ = 0;

@@ -16,6 +16,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "platform/folder_lock.h"
 #include "platform/utf8_path.h"
 
 namespace tobrel::testing {
@@ -132,6 +133,9 @@ std::string readBytes(const std::filesystem::path& file) {
 std::string snapshot(const std::filesystem::path& folder) {
   std::map<std::string, std::string> entries;
   for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+    if (IsFolderLockFile(entry.path())) {
+      continue;  // says who holds the folder, holds nothing of it
+    }
     const std::string name = GenericUtf8OfPath(std::filesystem::relative(entry.path(), folder));
     entries[name] = entry.is_directory() ? "<folder>" : readBytes(entry.path());
   }

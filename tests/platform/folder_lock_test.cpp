@@ -1,0 +1,64 @@
+#include "platform/folder_lock.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+#include "platform/files.h"
+#include "support/temp_folder.h"
+
+namespace tobrel {
+namespace {
+
+using testing::readBytes;
+using testing::TempFolder;
+using testing::writeBytes;
+
+TEST(FolderLock, OneHolderAtATimeAndFreeOnceItIsGone) {
+  TempFolder dir;
+  std::optional<FolderLock> first(std::in_place, dir.path());
+  EXPECT_THROW(FolderLock{dir.path()}, FolderBusy);
+  const FolderLock moved(std::move(*first));
+  first.reset();  // the moved-from lock releases nothing
+  EXPECT_THROW(FolderLock{dir.path()}, FolderBusy);
+  TempFolder other;
+  EXPECT_NO_THROW(FolderLock{other.path()});  // each folder has its own lock
+}
+
+TEST(FolderLock, IsFreeAgainWhenItsHolderEnds) {
+  TempFolder dir;
+  { const FolderLock held(dir.path()); }
+  EXPECT_NO_THROW(FolderLock{dir.path()});
+}
+
+TEST(FolderLock, ALinkInPlaceOfTheLockFileIsNotFollowed) {
+  TempFolder dir;
+  TempFolder elsewhere;
+  writeBytes(elsewhere.path() / "target.txt", "not to be touched");
+  fs::create_symlink(elsewhere.path() / "target.txt", dir.path() / std::string(kFolderLockName));
+  EXPECT_THROW(FolderLock{dir.path()}, FileError);
+  EXPECT_EQ(readBytes(elsewhere.path() / "target.txt"), "not to be touched");
+}
+
+TEST(FolderLock, TheLockFileIsNeitherCopiedNorReplacedNorCleanedAway) {
+  TempFolder dir;
+  const fs::path source = dir.path() / "LAVORO";
+  const fs::path destination = dir.path() / "copia";
+  fs::create_directories(source);
+  fs::create_directories(destination);
+  const FolderLock held(source);
+  writeBytes(source / "INFO.txt", "info");
+  writeBytes(destination / std::string(kFolderLockName), "the copy's own");
+  RealFiles files;
+
+  copyFolder(files, source, destination);
+  copyFolder(files, destination, source);  // an import must not replace the held file
+  RemoveLeftoverTemporaryFiles(files, source);
+
+  EXPECT_EQ(readBytes(destination / std::string(kFolderLockName)), "the copy's own");
+  EXPECT_EQ(readBytes(source / std::string(kFolderLockName)), "");
+  EXPECT_THROW(FolderLock{source}, FolderBusy);  // still the same locked file
+}
+
+}  // namespace
+}  // namespace tobrel
