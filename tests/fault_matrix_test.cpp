@@ -256,11 +256,13 @@ TEST_F(FaultMatrix, ASystemErrorIsReportedWithTheFileAndItsCauseNeverAsAWrongFil
   // The key and message operations; saving and replacing have their own messages.
   std::vector<Case> cases = writingOperations();
   std::erase_if(cases, [](const Case& c) { return c.option > 5; });
-  const std::pair<int, std::string> causes[] = {
+  const std::vector<std::pair<int, std::string>> causes = {
       {ENOSPC, "spazio su disco esaurito"},
       {EIO, "errore di lettura o scrittura del disco"},
       {EROFS, "il disco è protetto in scrittura"},
+#ifdef EDQUOT  // no disk quotas in the Windows C runtime
       {EDQUOT, "spazio concesso all'utente sul disco esaurito"},
+#endif
   };
   // The texts that blame the user's file belong to really wrong files only.
   const std::string blames[] = {"non è corretto", "non è cifrato", "manca il file"};
@@ -283,7 +285,7 @@ TEST_F(FaultMatrix, ASystemErrorIsReportedWithTheFileAndItsCauseNeverAsAWrongFil
           ASSERT_FALSE(shown.empty());
           EXPECT_EQ(shown.back().icon, Icon::Critical);
           EXPECT_NE(shown.back().text.find("Non è stato possibile scrivere il file:\n\n" +
-                                           (run.path() / "app" / "LAVORO").string()),
+                                           Utf8OfPath(run.path() / "app" / "LAVORO")),
                     std::string::npos)
               << shown.back().text;
           EXPECT_NE(shown.back().text.find("\n\nCausa: " + cause), std::string::npos)
