@@ -37,7 +37,7 @@ using Command = std::vector<std::string>;
 CliRun run(const fs::path& app, Command command) {
   for (std::string& arg : command) {
     if (arg.starts_with("@")) {
-      arg = (app / arg.substr(1)).string();
+      arg = Utf8OfPath(app / PathFromUtf8(arg.substr(1)));
     }
   }
   return testing::runCli(app, command);
@@ -67,13 +67,13 @@ class Concurrency : public ::testing::Test {
   }
 
   std::string source(const std::string& name) const {
-    return (sources.path() / (name + ".txt")).string();
+    return Utf8OfPath(sources.path() / (name + ".txt"));
   }
 
   /// The folder after `commands` ran one after the other on a copy of the start.
   std::string alone(const std::vector<Command>& commands) const {
     TempFolder copy;
-    fs::copy(start.path(), copy.path(), fs::copy_options::recursive);
+    testing::copyTree(start.path(), copy.path());
     for (const Command& command : commands) {
       EXPECT_EQ(run(copy.path(), command).status, 0);
     }
@@ -93,7 +93,7 @@ class Concurrency : public ::testing::Test {
     for (int round = 0; round < kRounds; ++round) {
       SCOPED_TRACE("round " + std::to_string(round));
       TempFolder copy;
-      fs::copy(start.path(), copy.path(), fs::copy_options::recursive);
+      testing::copyTree(start.path(), copy.path());
       CliRun first;
       CliRun second;
       {

@@ -116,9 +116,14 @@ TEST(WorkingFolder, AnEntryThatCannotBeCreatedIsReportedAndEndsStartUp) {
   const Message shown = dialogs.messages().front();
   EXPECT_EQ(shown.icon, Icon::Critical);
   EXPECT_EQ(shown.title, "Errore");
+  // The cause is the system's own: Windows reports a path through a file as not found.
+#ifdef _WIN32
+  const std::string cause = "il file o la cartella non esiste";
+#else
+  const std::string cause = "una parte del percorso non è una cartella";
+#endif
   EXPECT_EQ(shown.text, "Non è stato possibile creare la cartella:\n\n" + ws.archivio().string() +
-                            "\n\nCausa: una parte del percorso non è una cartella\n\nIl "
-                            "programma viene chiuso.");
+                            "\n\nCausa: " + cause + "\n\nIl programma viene chiuso.");
 }
 
 TEST(WorkingFolder, ALinkInPlaceOfAFolderOrStoreFileIsRefusedAndNothingOutsideIsTouched) {
@@ -146,7 +151,10 @@ TEST(WorkingFolder, ALinkInPlaceOfAFolderOrStoreFileIsRefusedAndNothingOutsideIs
     writeBytes(ws.messaggi() / "Nota.txt", "a text");
     const fs::path linked = c.path(ws);
     fs::rename(linked, elsewhere.path() / c.name);
-    fs::create_symlink(elsewhere.path() / c.name, linked);
+    if (!testing::makeSymlink(elsewhere.path() / c.name, linked,
+                              fs::is_directory(elsewhere.path() / c.name))) {
+      GTEST_SKIP() << "this run may not make symbolic links (Windows without the right)";
+    }
     const std::string outside = testing::snapshot(elsewhere.path());
     const std::string refusal =
         "Nella cartella LAVORO c'è un collegamento simbolico al posto "

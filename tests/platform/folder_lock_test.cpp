@@ -35,9 +35,17 @@ TEST(FolderLock, ALinkInPlaceOfTheLockFileIsNotFollowed) {
   TempFolder dir;
   TempFolder elsewhere;
   writeBytes(elsewhere.path() / "target.txt", "not to be touched");
-  fs::create_symlink(elsewhere.path() / "target.txt", dir.path() / std::string(kFolderLockName));
+  const fs::path lockFile = dir.path() / std::string(kFolderLockName);
+  // The link step is left out where a test run may not make links (Windows).
+  if (testing::makeSymlink(elsewhere.path() / "target.txt", lockFile)) {
+    EXPECT_THROW(FolderLock{dir.path()}, FileError);
+    EXPECT_EQ(readBytes(elsewhere.path() / "target.txt"), "not to be touched");
+    fs::remove(lockFile);
+  }
+  // Nor is a folder of that name taken for the lock file, on any system.
+  fs::create_directory(lockFile);
   EXPECT_THROW(FolderLock{dir.path()}, FileError);
-  EXPECT_EQ(readBytes(elsewhere.path() / "target.txt"), "not to be touched");
+  EXPECT_TRUE(fs::is_directory(lockFile));
 }
 
 TEST(FolderLock, TheLockFileIsNeitherCopiedNorReplacedNorCleanedAway) {

@@ -33,6 +33,11 @@ bool isPrivate(const std::filesystem::path& path);
 /// Writes `bytes` to `file`, creating its folders; for preparing fixtures.
 void writeBytes(const std::filesystem::path& file, std::string_view bytes);
 
+/// Copies every file and folder under `from` into the existing folder `to`, which holds none
+/// of their names. Unlike std::filesystem::copy it also fills a folder that exists already
+/// under MinGW, whose library refuses that with "File exists". Throws on any failure.
+void copyTree(const std::filesystem::path& from, const std::filesystem::path& to);
+
 /// The bytes of `file`; empty when it cannot be read.
 std::string readBytes(const std::filesystem::path& file);
 
