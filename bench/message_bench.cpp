@@ -29,17 +29,17 @@
 #include <utility>
 #include <vector>
 
-#include "cipher/decryption.h"
-#include "cipher/encryption.h"
 #include "cipher/keystream.h"
 #include "cipher/message_file.h"
-#include "cipher/verification_copy.h"
-#include "folder/working_folder.h"
 #include "heap_meter.h"
-#include "keys/list_build.h"
-#include "keys/store_files.h"
+#include "operations/decryption.h"
+#include "operations/encryption.h"
+#include "operations/list_build.h"
+#include "operations/verification_copy.h"
+#include "operations/working_folder.h"
 #include "platform/random.h"
 #include "scratch_folder.h"
+#include "store/store_files.h"
 
 namespace {
 

@@ -10,10 +10,10 @@
 #include <string>
 #include <string_view>
 
-#include "folder/working_folder.h"
-#include "folder/workspace.h"
 #include "fuzz_support.h"
+#include "operations/working_folder.h"
 #include "platform/cp1252.h"
+#include "store/workspace.h"
 
 using tobrel::fuzz::Check;
 

@@ -19,11 +19,11 @@
 #include <string_view>
 #include <vector>
 
-#include "folder/workspace.h"
 #include "fuzz_support.h"
-#include "keys/store_files.h"
-#include "keys/store_update.h"
 #include "platform/files.h"
+#include "store/store_files.h"
+#include "store/store_update.h"
+#include "store/workspace.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 
 #include "cipher/key_lookup.h"
 #include "fuzz_support.h"
-#include "keys/store_files.h"
+#include "store/store_files.h"
 
 namespace {
 

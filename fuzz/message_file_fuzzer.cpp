@@ -10,8 +10,8 @@
 #include <cstdint>
 #include <string>
 
+#include "cipher/helpers.h"
 #include "cipher/message_file.h"
-#include "folder/helpers.h"
 #include "fuzz_support.h"
 
 namespace {

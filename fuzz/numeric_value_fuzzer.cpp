@@ -14,7 +14,7 @@
 #include <string_view>
 
 #include "fuzz_support.h"
-#include "keys/number.h"
+#include "store/number.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "app/qt_dialogs.h"
 #include "app/qt_language.h"
 #include "app/qt_text.h"
-#include "folder/working_folder.h"
+#include "operations/working_folder.h"
 #include "platform/files.h"
 
 namespace {

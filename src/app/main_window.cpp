@@ -31,8 +31,8 @@
 #include "app/help_window.h"
 #include "app/qt_text.h"
 #include "app/window_texts.h"
-#include "folder/working_folder.h"
-#include "operations.h"
+#include "operations/operations.h"
+#include "operations/working_folder.h"
 
 namespace tobrel {
 

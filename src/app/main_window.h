@@ -7,9 +7,9 @@
 #include <memory>
 #include <vector>
 
-#include "folder/workspace.h"
 #include "platform/dialogs.h"
 #include "platform/files.h"
+#include "store/workspace.h"
 
 class QCloseEvent;
 class QLabel;

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "cli/terminal_dialogs.h"
-#include "folder/working_folder.h"
-#include "operations.h"
+#include "operations/operations.h"
+#include "operations/working_folder.h"
 #include "platform/console.h"
 #include "platform/executable.h"
 #include "platform/files.h"

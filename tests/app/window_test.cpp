@@ -23,7 +23,7 @@
 #include "app/main_window.h"
 #include "app/qt_dialogs.h"
 #include "app/qt_language.h"
-#include "folder/working_folder.h"
+#include "operations/working_folder.h"
 #include "platform/files.h"
 #include "support/scripted_dialogs.h"
 #include "support/temp_folder.h"

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "keys/store_files.h"
-#include "store_fixture.h"
+#include "store/store_files.h"
+#include "support/store_fixture.h"
 
 namespace tobrel {
 namespace {

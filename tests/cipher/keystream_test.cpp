@@ -8,13 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "keys/number.h"
+#include "store/number.h"
 
 namespace tobrel {
 namespace {
 
 TEST(Keystream, MatchesTheKnownKeyBytes) {
-  std::ifstream vectors(TOBREL_CIPHER_TESTDATA "/keystream_vectors.txt");
+  std::ifstream vectors(TOBREL_TESTDATA "/keystream_vectors.txt");
   ASSERT_TRUE(vectors) << "keystream_vectors.txt not found";
   int checked = 0;
   for (std::string line; std::getline(vectors, line);) {

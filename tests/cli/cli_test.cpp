@@ -3,7 +3,7 @@
 #include <sstream>
 
 #include "cli/terminal_dialogs.h"
-#include "folder/workspace.h"
+#include "store/workspace.h"
 #include "support/run_cli.h"
 #include "support/temp_folder.h"
 

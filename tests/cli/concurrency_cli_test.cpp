@@ -11,10 +11,10 @@
 #include <thread>
 #include <vector>
 
-#include "folder/workspace.h"
-#include "keys/list_build.h"
-#include "keys/store_files.h"
+#include "operations/list_build.h"
 #include "platform/folder_lock.h"
+#include "store/store_files.h"
+#include "store/workspace.h"
 #include "support/run_cli.h"
 #include "support/temp_folder.h"
 
@@ -53,7 +53,7 @@ class Concurrency : public ::testing::Test {
     const std::string list = DrawKeyList(4242.0);
     writeBytes(EncryptionSide(ws).keyList, list);
     writeBytes(DecryptionSide(ws).keyList, list);
-    const std::string archive = readBytes(fs::path(TOBREL_KEYS_TESTDATA) / "archive_sample.txt");
+    const std::string archive = readBytes(fs::path(TOBREL_TESTDATA) / "archive_sample.txt");
     writeBytes(EncryptionSide(ws).archive, archive);
     writeBytes(DecryptionSide(ws).archive, archive);
     writeBytes(ws.infoFile(), "XY-1\r\n");
