@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -17,6 +18,8 @@
 #include "cipher/key_lookup.h"
 #include "fuzz_support.h"
 #include "store/store_files.h"
+
+namespace fs = std::filesystem;
 
 namespace {
 

@@ -8,11 +8,14 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <string>
 
 #include "cipher/helpers.h"
 #include "cipher/message_file.h"
 #include "fuzz_support.h"
+
+namespace fs = std::filesystem;
 
 namespace {
 

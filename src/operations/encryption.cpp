@@ -1,5 +1,6 @@
 #include "operations/encryption.h"
 
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -13,6 +14,8 @@
 #include "store/number.h"
 #include "store/store_files.h"
 #include "store/store_update.h"
+
+namespace fs = std::filesystem;
 
 namespace tobrel {
 

@@ -5,6 +5,7 @@
 #include <cctype>
 #include <charconv>
 #include <cmath>
+#include <filesystem>
 #include <system_error>
 #include <utility>
 
@@ -14,6 +15,8 @@
 #include "store/store_files.h"
 #include "store/store_update.h"
 #include "store/workspace.h"
+
+namespace fs = std::filesystem;
 
 namespace tobrel {
 

@@ -1,5 +1,6 @@
 #include "operations/maintenance.h"
 
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <utility>
@@ -12,6 +13,8 @@
 #include "platform/utf8_path.h"
 #include "store/store_files.h"
 #include "store/store_update.h"
+
+namespace fs = std::filesystem;
 
 namespace tobrel {
 

@@ -1,5 +1,6 @@
 #include "operations/verification_copy.h"
 
+#include <filesystem>
 #include <string>
 
 #include "cipher/message_file.h"
@@ -9,6 +10,8 @@
 #include "operations/working_folder.h"
 #include "platform/utf8_path.h"
 #include "store/store_update.h"
+
+namespace fs = std::filesystem;
 
 namespace tobrel {
 

@@ -1,6 +1,7 @@
 #include "operations/working_folder.h"
 
 #include <cerrno>
+#include <filesystem>
 #include <fstream>
 #include <optional>
 #include <string>
@@ -14,6 +15,8 @@
 #include "platform/cp1252.h"
 #include "platform/utf8_path.h"
 #include "store/store_update.h"
+
+namespace fs = std::filesystem;
 
 namespace tobrel {
 

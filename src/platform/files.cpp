@@ -1,5 +1,6 @@
 #include "platform/files.h"
 
+#include <filesystem>
 #include <fstream>
 #include <system_error>
 #include <utility>
@@ -8,6 +9,8 @@
 #include "platform/folder_lock.h"
 #include "platform/native.h"
 #include "platform/utf8_path.h"
+
+namespace fs = std::filesystem;
 
 namespace tobrel {
 

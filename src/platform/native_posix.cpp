@@ -4,11 +4,14 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "platform/console.h"
 #include "platform/native.h"
+
+namespace fs = std::filesystem;
 
 namespace tobrel::native {
 

@@ -12,6 +12,7 @@
 // folder's rights, as any file the user saves there would.
 
 // clang-format off
+#include <filesystem>
 #include <windows.h>  // first: the Windows headers below need it
 #include <sddl.h>
 #include <shellapi.h>
@@ -31,6 +32,8 @@
 
 #include "platform/console.h"
 #include "platform/native.h"
+
+namespace fs = std::filesystem;
 
 namespace tobrel::native {
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <filesystem>
 #include <fstream>
 #include <limits>
 #include <system_error>
@@ -9,6 +10,8 @@
 
 #include "platform/files.h"
 #include "store/number.h"
+
+namespace fs = std::filesystem;
 
 namespace tobrel {
 

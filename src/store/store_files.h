@@ -11,25 +11,23 @@
 
 namespace tobrel {
 
-namespace fs = std::filesystem;
-
 /// The files of one direction of traffic: the encryption side serves the messages this
 /// user sends, the decryption side (with USATE) the messages this user receives.
 struct StoreSide {
-  fs::path keyList;   ///< CIFRATORE.txt or Decifratore.txt
-  fs::path counter;   ///< CodiceCfr.txt or CodiceDcf.txt
-  fs::path position;  ///< Primi.txt or Primi2.txt
-  fs::path archive;   ///< ArchCifra.txt or ArchDecifra.txt
+  std::filesystem::path keyList;   ///< CIFRATORE.txt or Decifratore.txt
+  std::filesystem::path counter;   ///< CodiceCfr.txt or CodiceDcf.txt
+  std::filesystem::path position;  ///< Primi.txt or Primi2.txt
+  std::filesystem::path archive;   ///< ArchCifra.txt or ArchDecifra.txt
 };
 
 StoreSide EncryptionSide(const Workspace& workspace);
 StoreSide DecryptionSide(const Workspace& workspace);
 
 /// The archived key of message `messageNumber`: USATE/<number>.txt.
-fs::path UsedKeyFile(const Workspace& workspace, std::uint64_t messageNumber);
+std::filesystem::path UsedKeyFile(const Workspace& workspace, std::uint64_t messageNumber);
 
 /// The journal of a key store update in progress: CHIAVI/Provv.txt.
-fs::path JournalFile(const Workspace& workspace);
+std::filesystem::path JournalFile(const Workspace& workspace);
 
 /// Store files larger than this are refused unread; a real one is a few hundred KiB.
 inline constexpr std::uintmax_t kMaxStoreFileBytes = 16U << 20U;
@@ -69,13 +67,13 @@ NumberItem ParseNumberItem(std::string_view bytes);
 // ---- Readers. Each throws FileError when the file is missing, unreadable or too large.
 
 /// The whole of a store file: a key list, a counter, a position or a used key.
-std::string ReadStoreFile(const fs::path& file);
+std::string ReadStoreFile(const std::filesystem::path& file);
 
 /// The lines of a key list.
-std::vector<std::string> ReadKeyList(const fs::path& file);
+std::vector<std::string> ReadKeyList(const std::filesystem::path& file);
 
 /// The first line of a key list, or the key of a used-key file.
-std::string ReadFirstLine(const fs::path& file);
+std::string ReadFirstLine(const std::filesystem::path& file);
 
 /// The shortest line that can be a key. Shorter first lines are the start-up placeholder or
 /// the empty line of an exhausted list.
@@ -83,10 +81,10 @@ inline constexpr std::size_t kMinKeyLength = 200;
 
 /// True when the first line of the key list `file` is long enough to be a key; false also
 /// when the list is missing or cannot be read.
-bool HasKeyOnTop(const fs::path& file);
+bool HasKeyOnTop(const std::filesystem::path& file);
 
 /// The item of a counter or position file.
-NumberItem ReadNumberFile(const fs::path& file);
+NumberItem ReadNumberFile(const std::filesystem::path& file);
 
 /// The part of an archive text that a build needs. The text is the user's own and may be
 /// very long, so only the window is read.
@@ -97,6 +95,7 @@ struct ArchiveWindow {
 
 /// The length of the archive text and its `count` characters from `place` (counted from 1);
 /// fewer, or none, when the text ends earlier.
-ArchiveWindow ReadArchiveWindow(const fs::path& file, std::uint64_t place, std::size_t count);
+ArchiveWindow ReadArchiveWindow(const std::filesystem::path& file, std::uint64_t place,
+                                std::size_t count);
 
 }  // namespace tobrel

@@ -12,6 +12,7 @@
 #include <QTimer>
 #include <QTreeWidget>
 #include <QtTest>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -32,9 +33,9 @@ namespace tobrel {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::ScriptedDialogs;
-using testing::TempFolder;
-using testing::writeBytes;
+using support::ScriptedDialogs;
+using support::TempFolder;
+using support::writeBytes;
 
 /// A window over a fresh temporary AppFolder, with scripted dialogs.
 struct Fixture {
@@ -73,10 +74,10 @@ struct Fixture {
   /// What the dialogs were asked to show, one line each.
   [[nodiscard]] QStringList shown() const {
     QStringList lines;
-    for (const testing::DialogEvent& event : dialogs.events) {
+    for (const support::DialogEvent& event : dialogs.events) {
       if (const auto* message = std::get_if<Message>(&event)) {
         lines.append(QString::fromStdString("box " + message->title + ": " + message->text));
-      } else if (const auto* browse = std::get_if<testing::BrowseRequest>(&event)) {
+      } else if (const auto* browse = std::get_if<support::BrowseRequest>(&event)) {
         lines.append(QString::fromStdString("browse: " + browse->title));
       } else if (const auto* label = std::get_if<CodeLabel>(&event)) {
         lines.append(QString::fromStdString("label: " + label->caption));
@@ -500,7 +501,7 @@ void WindowTest::eachOperationClearsItsOptionWhereItsEndingSays() {
   // What the window looks like behind each message and code line as it is shown, then once
   // the operation has ended.
   QStringList seen;
-  f.dialogs.onEvent = [&seen, &state](const testing::DialogEvent& event) {
+  f.dialogs.onEvent = [&seen, &state](const support::DialogEvent& event) {
     if (const auto* message = std::get_if<Message>(&event)) {
       seen.append(QString::fromStdString(message->title) + QLatin1Char(' ') + state());
     } else if (std::holds_alternative<CodeLabel>(event)) {

@@ -2,16 +2,20 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "store/store_files.h"
 #include "support/store_fixture.h"
+
+namespace fs = std::filesystem;
 
 namespace tobrel {
 namespace {
 
-using testing::readBytes;
-using testing::writeBytes;
+using support::readBytes;
+using support::writeBytes;
 
-class KeyLookup : public testing::StoreFixture {
+class KeyLookup : public support::StoreFixture {
  protected:
   /// A decryption store at counter `h` whose list holds `listed` and whose archive holds
   /// the keys of the messages in `archived`.

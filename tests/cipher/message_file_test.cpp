@@ -12,8 +12,8 @@
 namespace tobrel {
 namespace {
 
-using testing::TempFolder;
-using testing::writeBytes;
+using support::TempFolder;
+using support::writeBytes;
 
 TEST(MessageFile, NamesAndBaseNames) {
   EXPECT_EQ(MessageFileName("Lettera", 12), "Lettera©12cfr.txt");

@@ -10,14 +10,14 @@
 namespace tobrel {
 namespace {
 
-using testing::CliRun;
-using testing::readBytes;
-using testing::snapshot;
-using testing::TempFolder;
-using testing::writeBytes;
+using support::CliRun;
+using support::readBytes;
+using support::snapshot;
+using support::TempFolder;
+using support::writeBytes;
 
 CliRun cli(const TempFolder& app, const std::vector<std::string>& args) {
-  return testing::runCli(app.path(), args);
+  return support::runCli(app.path(), args);
 }
 
 constexpr const char* kFolderMessages =
@@ -149,11 +149,11 @@ TEST(Cli, RefusalsAndUsageErrorsHaveTheirOwnStatus) {
     EXPECT_EQ(run.out, "");
     EXPECT_NE(run.err.find("Uso: tobrel-cli"), std::string::npos);
   }
-  const CliRun missingFolder = testing::runCli(app.path() / "nessuna", {"verifica"});
+  const CliRun missingFolder = support::runCli(app.path() / "nessuna", {"verifica"});
   EXPECT_EQ(missingFolder.status, 2);
   EXPECT_EQ(missingFolder.err.rfind("tobrel-cli: la cartella ", 0), 0U);
   EXPECT_FALSE(std::filesystem::exists(app.path() / "nessuna"));
-  const CliRun help = testing::runProgram(TOBREL_CLI, {"--help"});
+  const CliRun help = support::runProgram(TOBREL_CLI, {"--help"});
   EXPECT_EQ(help.status, 0);
   EXPECT_NE(help.out.find("verifica"), std::string::npos);
 }

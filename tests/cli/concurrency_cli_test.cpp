@@ -22,11 +22,11 @@ namespace tobrel {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::CliRun;
-using testing::readBytes;
-using testing::snapshot;
-using testing::TempFolder;
-using testing::writeBytes;
+using support::CliRun;
+using support::readBytes;
+using support::snapshot;
+using support::TempFolder;
+using support::writeBytes;
 
 constexpr int kBusy = 4;
 constexpr int kRounds = 20;
@@ -40,7 +40,7 @@ CliRun run(const fs::path& app, Command command) {
       arg = (app / arg.substr(1)).string();
     }
   }
-  return testing::runCli(app, command);
+  return support::runCli(app, command);
 }
 
 /// The folder every round starts from: both key lists drawn from one seed, archive texts long
@@ -48,7 +48,7 @@ CliRun run(const fs::path& app, Command command) {
 class Concurrency : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_EQ(testing::runCli(start.path(), {"verifica"}).status, 1);  // no code yet
+    ASSERT_EQ(support::runCli(start.path(), {"verifica"}).status, 1);  // no code yet
     const Workspace ws{start.path()};
     const std::string list = DrawKeyList(4242.0);
     writeBytes(EncryptionSide(ws).keyList, list);
@@ -150,14 +150,14 @@ TEST_F(Concurrency, AnEncryptionBesideASaveNeverSavesAStoreOutOfStep) {
 TEST(FolderInUse, ASecondComerIsRefusedAtOnceAndChangesNothing) {
   TempFolder app;
   const Workspace ws{app.path()};
-  ASSERT_EQ(testing::runCli(app.path(), {"verifica"}).status, 1);
+  ASSERT_EQ(support::runCli(app.path(), {"verifica"}).status, 1);
   writeBytes(ws.infoFile(), "XY-1\r\n");
   writeBytes(JournalFile(ws), "an interrupted update, left for its owner");
   const std::string before = snapshot(app.path());
   {
     const FolderLock held(ws.lavoro());  // as the open window holds it
     for (const Command& command : std::vector<Command>{{"verifica"}, {"--si", "cifratore"}}) {
-      const CliRun refused = testing::runCli(app.path(), command);
+      const CliRun refused = support::runCli(app.path(), command);
       EXPECT_EQ(refused.status, kBusy);
       EXPECT_EQ(refused.out,
                 "[Errore]\nLa cartella LAVORO è già in uso da un'altra copia del programma\n(la "
@@ -167,7 +167,7 @@ TEST(FolderInUse, ASecondComerIsRefusedAtOnceAndChangesNothing) {
     }
   }
   // The holder gone, the folder is free again (and start-up discards the foreign journal).
-  EXPECT_EQ(testing::runCli(app.path(), {"verifica"}).status, 0);
+  EXPECT_EQ(support::runCli(app.path(), {"verifica"}).status, 0);
   EXPECT_FALSE(fs::exists(JournalFile(ws)));
 }
 

@@ -10,14 +10,14 @@
 namespace tobrel {
 namespace {
 
-using testing::CliRun;
-using testing::readBytes;
-using testing::snapshot;
-using testing::TempFolder;
-using testing::writeBytes;
+using support::CliRun;
+using support::readBytes;
+using support::snapshot;
+using support::TempFolder;
+using support::writeBytes;
 
 CliRun cli(const TempFolder& app, const std::vector<std::string>& args) {
-  return testing::runCli(app.path(), args);
+  return support::runCli(app.path(), args);
 }
 
 std::string sample() {

@@ -12,11 +12,11 @@
 namespace tobrel {
 namespace {
 
-using testing::CliRun;
-using testing::readBytes;
-using testing::runCli;
-using testing::TempFolder;
-using testing::writeBytes;
+using support::CliRun;
+using support::readBytes;
+using support::runCli;
+using support::TempFolder;
+using support::writeBytes;
 
 std::string sha256(const std::string& bytes) {
   unsigned char digest[crypto_hash_sha256_BYTES];

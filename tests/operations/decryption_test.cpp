@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "operations/encryption.h"
 #include "platform/utf8_path.h"
 #include "store/number.h"
@@ -9,17 +11,19 @@
 #include "support/failing_files.h"
 #include "support/store_fixture.h"
 
+namespace fs = std::filesystem;
+
 namespace tobrel {
 namespace {
 
-using testing::FailingFiles;
-using testing::Interrupted;
-using testing::readBytes;
-using testing::ScriptedDialogs;
-using testing::snapshot;
-using testing::writeBytes;
+using support::FailingFiles;
+using support::Interrupted;
+using support::readBytes;
+using support::ScriptedDialogs;
+using support::snapshot;
+using support::writeBytes;
 
-class Decryption : public testing::StoreFixture {
+class Decryption : public support::StoreFixture {
  protected:
   /// Encrypts `text` from a source named `name` and returns the message file.
   fs::path encrypted(const std::string& name, const std::string& text) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "cipher/keystream.h"
 #include "cipher/message_file.h"
 #include "platform/utf8_path.h"
@@ -10,17 +12,19 @@
 #include "support/failing_files.h"
 #include "support/store_fixture.h"
 
+namespace fs = std::filesystem;
+
 namespace tobrel {
 namespace {
 
-using testing::FailingFiles;
-using testing::Interrupted;
-using testing::readBytes;
-using testing::ScriptedDialogs;
-using testing::snapshot;
-using testing::writeBytes;
+using support::FailingFiles;
+using support::Interrupted;
+using support::readBytes;
+using support::ScriptedDialogs;
+using support::snapshot;
+using support::writeBytes;
 
-class Encryption : public testing::StoreFixture {
+class Encryption : public support::StoreFixture {
  protected:
   Outcome encrypt(const fs::path& chosen, Files& through) {
     dialogs.chosenFiles.push_back(chosen);
@@ -75,7 +79,7 @@ TEST_F(Encryption, AListWithoutAKeyIsRefusedBeforeTheDialog) {
     ScriptedDialogs shown;
     shown.chosenFiles.push_back(source("a.txt", "x"));
     EXPECT_EQ(EncryptMessage(ws, shown, files), Outcome::Refused);
-    EXPECT_EQ(shown.events, std::vector<testing::DialogEvent>{m1()});
+    EXPECT_EQ(shown.events, std::vector<support::DialogEvent>{m1()});
   }
   fs::remove(side.keyList);
   EXPECT_EQ(encrypt(source("a.txt", "x")), Outcome::Refused);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <optional>
@@ -24,15 +25,17 @@
 #include "support/scripted_dialogs.h"
 #include "support/temp_folder.h"
 
+namespace fs = std::filesystem;
+
 namespace tobrel {
 namespace {
 
-using testing::FailingFiles;
-using testing::Interrupted;
-using testing::readBytes;
-using testing::ScriptedDialogs;
-using testing::TempFolder;
-using testing::writeBytes;
+using support::FailingFiles;
+using support::Interrupted;
+using support::readBytes;
+using support::ScriptedDialogs;
+using support::TempFolder;
+using support::writeBytes;
 
 using Tree = std::map<std::string, std::string>;
 

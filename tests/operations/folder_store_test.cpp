@@ -2,11 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "operations/list_build.h"
 #include "store/store_files.h"
+
+namespace fs = std::filesystem;
 
 namespace tobrel {
 namespace {

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <bit>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -19,6 +20,8 @@
 #include "support/scripted_dialogs.h"
 #include "support/temp_folder.h"
 
+namespace fs = std::filesystem;
+
 namespace tobrel {
 
 void PrintTo(const SeedStretch& stretch, std::ostream* out) {
@@ -28,13 +31,13 @@ void PrintTo(const SeedStretch& stretch, std::ostream* out) {
 
 namespace {
 
-using testing::FailingFiles;
-using testing::Interrupted;
-using testing::readBytes;
-using testing::ScriptedDialogs;
-using testing::snapshot;
-using testing::TempFolder;
-using testing::writeBytes;
+using support::FailingFiles;
+using support::Interrupted;
+using support::readBytes;
+using support::ScriptedDialogs;
+using support::snapshot;
+using support::TempFolder;
+using support::writeBytes;
 
 std::string testFile(const std::string& name) {
   return readBytes(fs::path(TOBREL_TESTDATA) / name);
@@ -282,7 +285,7 @@ TEST(ListBuild, TheDecryptionBuildLeavesUsateEmptyWhetherOrNotItExisted) {
   writeBytes(store.ws.usate() / "7.txt", TextLine(std::string(200, '7')));
   writeBytes(store.ws.usate() / "appunti.doc", "not a key, deleted all the same");
   fs::create_directory(store.ws.usate() / "cartella");  // folders stay, as before
-  testing::makeSymlink(store.app.path() / "nowhere", store.ws.usate() / "8.txt");
+  support::makeSymlink(store.app.path() / "nowhere", store.ws.usate() / "8.txt");
   ASSERT_EQ(runAnswering(kDecryption, store, Answer::Yes), Outcome::Done);
   std::vector<fs::path> left;
   for (const auto& entry : fs::directory_iterator(store.ws.usate())) {

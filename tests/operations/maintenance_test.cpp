@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -15,17 +16,19 @@
 #include "support/scripted_dialogs.h"
 #include "support/temp_folder.h"
 
+namespace fs = std::filesystem;
+
 namespace tobrel {
 namespace {
 
-using testing::BrowseRequest;
-using testing::DialogEvent;
-using testing::FailingFiles;
-using testing::readBytes;
-using testing::ScriptedDialogs;
-using testing::snapshot;
-using testing::TempFolder;
-using testing::writeBytes;
+using support::BrowseRequest;
+using support::DialogEvent;
+using support::FailingFiles;
+using support::readBytes;
+using support::ScriptedDialogs;
+using support::snapshot;
+using support::TempFolder;
+using support::writeBytes;
 
 /// A complete working folder whose INFO.txt holds `code`, started as the window starts it.
 class Maintenance : public ::testing::Test {

@@ -2,21 +2,25 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "operations/working_folder.h"
 #include "platform/utf8_path.h"
 #include "support/failing_files.h"
 #include "support/scripted_dialogs.h"
 #include "support/temp_folder.h"
 
+namespace fs = std::filesystem;
+
 namespace tobrel {
 namespace {
 
-using testing::FailingFiles;
-using testing::readBytes;
-using testing::ScriptedDialogs;
-using testing::snapshot;
-using testing::TempFolder;
-using testing::writeBytes;
+using support::FailingFiles;
+using support::readBytes;
+using support::ScriptedDialogs;
+using support::snapshot;
+using support::TempFolder;
+using support::writeBytes;
 
 class VerificationCopy : public ::testing::Test {
  protected:
@@ -49,7 +53,7 @@ TEST_F(VerificationCopy, HoldsTheTextAndOneLineBreakAndTouchesNoKey) {
   EXPECT_EQ(readBytes(ws.messaggi() / "Lettera_VER.txt"), text + "\r\n");
   EXPECT_EQ(snapshot(ws.messaggi()), "Lettera_VER.txt=" + text + "\r\n\n");  // no number file
   EXPECT_EQ(snapshot(ws.chiavi()), keys);
-  const std::vector<testing::DialogEvent> expected = {
+  const std::vector<support::DialogEvent> expected = {
       FileOpenRequest{app.path(), "Scegli il file da CIFRARE", "Testo da cifrare (*.txt)|*.txt"},
       Message{Icon::Information, Buttons::Ok, "VERIFICA",
               "Il file Lettera_VER.txt è stato salvato,\nnella cartella «LAVORO\\MESSAGGI»,\nper "

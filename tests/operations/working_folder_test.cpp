@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <vector>
 
 #include "operations/operations.h"
@@ -10,14 +11,16 @@
 #include "support/scripted_dialogs.h"
 #include "support/temp_folder.h"
 
+namespace fs = std::filesystem;
+
 namespace tobrel {
 namespace {
 
-using testing::FailingFiles;
-using testing::readBytes;
-using testing::ScriptedDialogs;
-using testing::TempFolder;
-using testing::writeBytes;
+using support::FailingFiles;
+using support::readBytes;
+using support::ScriptedDialogs;
+using support::TempFolder;
+using support::writeBytes;
 
 /// Records the order in which entries come into being.
 class RecordingFiles final : public Files {
@@ -73,7 +76,7 @@ TEST(WorkingFolder, AnEmptyAppFolderGetsTheWholeTreeInOrderWithBothMessages) {
   EXPECT_EQ(state.currentFolderCode, "...");
   EXPECT_EQ(state.startupFolderCode, "...");
   EXPECT_FALSE(IsValidFolderCode(state.currentFolderCode));
-  EXPECT_TRUE(testing::isPrivate(ws.chiavi()));
+  EXPECT_TRUE(support::isPrivate(ws.chiavi()));
 }
 
 TEST(WorkingFolder, OnlyWhatIsMissingIsCreatedAndExistingFilesAreNeverOpened) {
@@ -147,7 +150,7 @@ TEST(WorkingFolder, ALinkInPlaceOfAFolderOrStoreFileIsRefusedAndNothingOutsideIs
     const fs::path linked = c.path(ws);
     fs::rename(linked, elsewhere.path() / c.name);
     fs::create_symlink(elsewhere.path() / c.name, linked);
-    const std::string outside = testing::snapshot(elsewhere.path());
+    const std::string outside = support::snapshot(elsewhere.path());
     const std::string refusal =
         "Nella cartella LAVORO c'è un collegamento simbolico al posto "
         "di:\n\n" +
@@ -172,7 +175,7 @@ TEST(WorkingFolder, ALinkInPlaceOfAFolderOrStoreFileIsRefusedAndNothingOutsideIs
       EXPECT_EQ(kOptionOperations.at(option).run(ws, dialogs, files, state), Outcome::Failed);
       EXPECT_EQ(dialogs.messages(), std::vector<Message>{refused});
     }
-    EXPECT_EQ(testing::snapshot(elsewhere.path()), outside);
+    EXPECT_EQ(support::snapshot(elsewhere.path()), outside);
   }
 }
 

@@ -2,16 +2,20 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "platform/utf8_path.h"
 #include "support/temp_folder.h"
+
+namespace fs = std::filesystem;
 
 namespace tobrel {
 namespace {
 
-using testing::readBytes;
-using testing::snapshot;
-using testing::TempFolder;
-using testing::writeBytes;
+using support::readBytes;
+using support::snapshot;
+using support::TempFolder;
+using support::writeBytes;
 
 TEST(RealFiles, WritesWholeFilesPrivatelyAndLeavesNoTemporaryFile) {
   TempFolder dir;
@@ -21,7 +25,7 @@ TEST(RealFiles, WritesWholeFilesPrivatelyAndLeavesNoTemporaryFile) {
   files.writeFile(target, std::string("new\0bytes", 9));
   EXPECT_EQ(readBytes(target), std::string("new\0bytes", 9));
 #ifndef _WIN32
-  EXPECT_TRUE(testing::isPrivate(target));  // on Windows a file takes its folder's rights
+  EXPECT_TRUE(support::isPrivate(target));  // on Windows a file takes its folder's rights
 #endif
   EXPECT_EQ(snapshot(dir.path()), "a.txt=" + std::string("new\0bytes", 9) + "\n");
 }
@@ -88,7 +92,7 @@ TEST(CopyFolder, MergesIntoTheDestinationAndReplacesFilesOfTheSameName) {
   EXPECT_EQ(snapshot(destination),
             "CHIAVI=<folder>\nCHIAVI/USATE=<folder>\nCHIAVI/USATE/3.txt=key\nINFO.txt=new info\n"
             "MESSAGGI=<folder>\nsolo.txt=only here\n");
-  EXPECT_TRUE(testing::isPrivate(destination / "CHIAVI"));
+  EXPECT_TRUE(support::isPrivate(destination / "CHIAVI"));
 }
 
 TEST(CopyFolder, ADestinationEndingWithASeparatorReceivesAFolderOfTheSourceName) {
@@ -126,7 +130,7 @@ TEST(IsSameOrInside, ComparesResolvedPaths) {
   TempFolder dir;
   const fs::path lavoro = dir.path() / "app" / "LAVORO";
   fs::create_directories(lavoro / "CHIAVI");
-  const bool linked = testing::makeSymlink(lavoro, dir.path() / "link", true);
+  const bool linked = support::makeSymlink(lavoro, dir.path() / "link", true);
   struct Case {
     fs::path inner;
     bool inside;

@@ -2,17 +2,20 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <optional>
 
 #include "platform/files.h"
 #include "support/temp_folder.h"
 
+namespace fs = std::filesystem;
+
 namespace tobrel {
 namespace {
 
-using testing::readBytes;
-using testing::TempFolder;
-using testing::writeBytes;
+using support::readBytes;
+using support::TempFolder;
+using support::writeBytes;
 
 TEST(FolderLock, OneHolderAtATimeAndFreeOnceItIsGone) {
   TempFolder dir;

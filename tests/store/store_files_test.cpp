@@ -2,17 +2,20 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "platform/files.h"
 #include "support/temp_folder.h"
 
+namespace fs = std::filesystem;
+
 namespace tobrel {
 namespace {
 
-using testing::TempFolder;
-using testing::writeBytes;
+using support::TempFolder;
+using support::writeBytes;
 using Lines = std::vector<std::string>;
 
 TEST(StoreFiles, LinesEndAtCrLfLfOrCr) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -12,16 +13,18 @@
 #include "support/scripted_dialogs.h"
 #include "support/temp_folder.h"
 
+namespace fs = std::filesystem;
+
 namespace tobrel {
 namespace {
 
-using testing::FailingFiles;
-using testing::Interrupted;
-using testing::readBytes;
-using testing::ScriptedDialogs;
-using testing::snapshot;
-using testing::TempFolder;
-using testing::writeBytes;
+using support::FailingFiles;
+using support::Interrupted;
+using support::readBytes;
+using support::ScriptedDialogs;
+using support::snapshot;
+using support::TempFolder;
+using support::writeBytes;
 using Kind = JournalRecord::Kind;
 
 /// A store in use on its decryption side: three keys taken, so a counter at 3 and three
@@ -387,7 +390,7 @@ TEST(RecoverKeyStore, OnlyARegularFileIsReadAsAJournal) {
   TempFolder elsewhere;
   const fs::path valid = elsewhere.path() / "journal";
   writeBytes(valid, EncodeJournal(buildLikeUpdate(scene.ws).records()));
-  if (testing::makeSymlink(valid, JournalFile(scene.ws))) {
+  if (support::makeSymlink(valid, JournalFile(scene.ws))) {
     EXPECT_EQ(RecoverKeyStore(scene.ws, files), Recovery::Discarded);
     EXPECT_EQ(scene.now(), before);
     EXPECT_TRUE(PathExists(valid));

@@ -17,7 +17,7 @@
 extern char** environ;
 #endif
 
-namespace tobrel::testing {
+namespace tobrel::support {
 
 #ifdef _WIN32
 
@@ -124,4 +124,4 @@ CliRun runProgram(const std::string& program, const std::vector<std::string>& ar
 
 #endif
 
-}  // namespace tobrel::testing
+}  // namespace tobrel::support

@@ -6,7 +6,7 @@
 
 #include "platform/utf8_path.h"
 
-namespace tobrel::testing {
+namespace tobrel::support {
 
 struct CliRun {
   int status = -1;
@@ -28,4 +28,4 @@ inline CliRun runCli(const std::filesystem::path& appFolder, std::vector<std::st
 }
 #endif
 
-}  // namespace tobrel::testing
+}  // namespace tobrel::support

@@ -11,7 +11,7 @@
 #include "support/scripted_dialogs.h"
 #include "support/temp_folder.h"
 
-namespace tobrel::testing {
+namespace tobrel::support {
 
 /// A complete working folder whose two key lists were drawn from the same seed, so the
 /// store can decrypt the messages it encrypts, as its correspondent would.
@@ -41,4 +41,4 @@ class StoreFixture : public ::testing::Test {
   RealFiles files;
 };
 
-}  // namespace tobrel::testing
+}  // namespace tobrel::support

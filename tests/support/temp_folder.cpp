@@ -19,7 +19,7 @@
 #include "platform/folder_lock.h"
 #include "platform/utf8_path.h"
 
-namespace tobrel::testing {
+namespace tobrel::support {
 
 TempFolder::TempFolder() {
 #ifdef _WIN32
@@ -146,4 +146,4 @@ std::string snapshot(const std::filesystem::path& folder) {
   return all;
 }
 
-}  // namespace tobrel::testing
+}  // namespace tobrel::support

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-namespace tobrel::testing {
+namespace tobrel::support {
 
 /// A fresh empty folder, removed with everything in it when the object goes.
 class TempFolder {
@@ -40,4 +40,4 @@ std::string readBytes(const std::filesystem::path& file);
 /// snapshots compare equal exactly when the trees hold the same files with the same bytes.
 std::string snapshot(const std::filesystem::path& folder);
 
-}  // namespace tobrel::testing
+}  // namespace tobrel::support
