@@ -14,7 +14,7 @@ constexpr std::string_view kLetterDigits = "68225442798134013983898499";
 static_assert(kLetterDigits.size() == 26);
 
 /// A generator digit: the character whose code is floor(r * 10 + 48), in double precision.
-char drawDigit(Random& random) {
+char DrawDigit(Random& random) {
   return static_cast<char>(std::floor(static_cast<double>(random.next()) * 10.0 + 48.0));
 }
 
@@ -65,11 +65,11 @@ std::string DrawKeyList(double listSeed) {
   std::string list;
   list.reserve(static_cast<std::size_t>(kKeysPerList) * 302);
   for (int key = 0; key < kKeysPerList; ++key) {
-    const int c1 = drawDigit(random) - '0';
-    const int c2 = drawDigit(random) - '0';
+    const int c1 = DrawDigit(random) - '0';
+    const int c2 = DrawDigit(random) - '0';
     const int length = 200 + 10 * c1 + c2;
     for (int i = 0; i < length; ++i) {
-      list.push_back(drawDigit(random));
+      list.push_back(DrawDigit(random));
     }
     list += "\r\n";
   }

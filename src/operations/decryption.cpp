@@ -27,7 +27,7 @@ namespace texts = decryption_texts;
 /// by value and followed by CR LF, as the decrypted file holds it; nothing when a value is
 /// missing, not a number or not a character code. The count is trusted only as far as the
 /// values go, and never beyond the longest text.
-std::optional<std::string> decipher(MessageFileReader& reader, double count, double keySeed) {
+std::optional<std::string> Decipher(MessageFileReader& reader, double count, double keySeed) {
   const std::optional<std::uint64_t> length = WholeNumber(count);
   if (!length || *length > kMaxTextLength) {
     return std::nullopt;
@@ -40,7 +40,7 @@ std::optional<std::string> decipher(MessageFileReader& reader, double count, dou
     if (!value || *value > 255) {
       return std::nullopt;
     }
-    text.push_back(static_cast<char>(*value ^ keystream.NextKeyByte()));
+    text.push_back(static_cast<char>(*value ^ keystream.nextKeyByte()));
   }
   text += "\r\n";
   return text;
@@ -132,7 +132,7 @@ Outcome DecryptMessage(const Workspace& workspace, Dialogs& dialogs, Files& file
   }
 
   // Deciphering, then the store.
-  const std::optional<std::string> text = decipher(*reader, *count, keySeed);
+  const std::optional<std::string> text = Decipher(*reader, *count, keySeed);
   reader.reset();  // the message file's bytes are not held while the store is updated
   if (!text) {
     return decryptionFailed();

@@ -26,7 +26,7 @@ namespace texts = encryption_texts;
 /// A message waits under "." + its name + this until its key is taken.
 constexpr std::string_view kUnnamedMark = ".tobrel-cifrato";
 
-fs::path unnamedMessage(const Workspace& workspace, const std::string& name) {
+fs::path UnnamedMessage(const Workspace& workspace, const std::string& name) {
   return workspace.messaggi() / PathFromUtf8("." + name + std::string(kUnnamedMark));
 }
 
@@ -101,10 +101,10 @@ Outcome EncryptMessage(const Workspace& workspace, Dialogs& dialogs, Files& file
   Keystream keystream(keySeed);
   const std::string name = MessageFileName(source.baseName, static_cast<double>(messageNumber));
   const fs::path message = workspace.messaggi() / PathFromUtf8(name);
-  const fs::path unnamed = unnamedMessage(workspace, name);
+  const fs::path unnamed = UnnamedMessage(workspace, name);
   try {
     files.writeFile(
-        unnamed, MessageFileBytes(source.text, [&keystream] { return keystream.NextKeyByte(); }));
+        unnamed, MessageFileBytes(source.text, [&keystream] { return keystream.nextKeyByte(); }));
   } catch (const FileError& error) {
     return notDone(error);
   }

@@ -48,7 +48,7 @@ constexpr std::array<SideNames, 2> kSides = {{
      "ARCHIVIO/ArchDecifra.txt"},
 }};
 
-bool sameNameIgnoringCase(std::string_view a, std::string_view b) {
+bool SameNameIgnoringCase(std::string_view a, std::string_view b) {
   return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
     return std::tolower(static_cast<unsigned char>(x)) ==
            std::tolower(static_cast<unsigned char>(y));
@@ -56,35 +56,35 @@ bool sameNameIgnoringCase(std::string_view a, std::string_view b) {
 }
 
 /// True when `relative` names a file that a key store update may carry.
-bool isStorePath(const std::string& relative) {
+bool IsStorePath(const std::string& relative) {
   return JournalTarget(Workspace{}, {JournalRecord::Kind::Write, relative, {}}).has_value();
 }
 
-std::string fileName(std::string_view relative) {
+std::string FileName(std::string_view relative) {
   return std::string(relative.substr(relative.rfind('/') + 1));
 }
 
-const std::string* find(const FolderStore& store, std::string_view relative) {
+const std::string* Find(const FolderStore& store, std::string_view relative) {
   const auto found = store.find(std::string(relative));
   return found == store.end() ? nullptr : &found->second;
 }
 
 /// The file as `incoming` brings it, or as `current` keeps it.
-const std::string* effective(const FolderStore& current, const FolderStore& incoming,
+const std::string* Effective(const FolderStore& current, const FolderStore& incoming,
                              std::string_view relative) {
-  const std::string* brought = find(incoming, relative);
-  return brought != nullptr ? brought : find(current, relative);
+  const std::string* brought = Find(incoming, relative);
+  return brought != nullptr ? brought : Find(current, relative);
 }
 
-double numberIn(const std::string* bytes) {
+double NumberIn(const std::string* bytes) {
   return bytes == nullptr ? 0.0 : ParseNumberItem(*bytes).value.value_or(0.0);
 }
 
-bool isWholeNumber(const std::optional<double>& value, double highest) {
+bool IsWholeNumber(const std::optional<double>& value, double highest) {
   return value && *value >= 0 && *value <= highest && std::floor(*value) == *value;
 }
 
-std::string shown(double number) {
+std::string Shown(double number) {
   std::array<char, 32> digits{};
   const auto [end, error] = std::to_chars(digits.data(), digits.data() + digits.size(), number);
   return error == std::errc() ? std::string(digits.data(), end) : std::string("?");
@@ -92,14 +92,14 @@ std::string shown(double number) {
 
 /// The file or folder `relative` ('/' between its parts) under `root`, with the platform's
 /// own separators, so that paths shown to the user read as one.
-fs::path under(const fs::path& root, std::string_view relative) {
+fs::path Under(const fs::path& root, std::string_view relative) {
   fs::path path = root / PathFromUtf8(relative);
   return path.make_preferred();
 }
 
-void readFolder(FolderStore& store, const fs::path& root, const std::string& prefix,
+void ReadFolder(FolderStore& store, const fs::path& root, const std::string& prefix,
                 std::uintmax_t& total) {
-  const fs::path folder = prefix.empty() ? root : under(root, prefix);
+  const fs::path folder = prefix.empty() ? root : Under(root, prefix);
   std::error_code error;
   if (!fs::is_directory(folder, error)) {
     return;  // a folder without it brings none of its files
@@ -116,7 +116,7 @@ void readFolder(FolderStore& store, const fs::path& root, const std::string& pre
   }
   for (const fs::path& file : found) {
     const std::string relative = prefix + GenericUtf8OfPath(file.filename());
-    if (NeverCopied(file) || !isStorePath(relative)) {
+    if (NeverCopied(file) || !IsStorePath(relative)) {
       continue;
     }
     std::error_code sizeError;
@@ -134,13 +134,13 @@ void readFolder(FolderStore& store, const fs::path& root, const std::string& pre
           "i file delle chiavi, i testi archivio e INFO.txt sono insieme più grandi di " +
           std::string(kMaxSizeText));
     }
-    store[relative] = readFile(file);
+    store[relative] = ReadFile(file);
   }
 }
 
-void applySave(Files& files, const std::vector<JournalRecord>& records, const fs::path& root) {
+void ApplySave(Files& files, const std::vector<JournalRecord>& records, const fs::path& root) {
   for (const JournalRecord& record : records) {
-    const fs::path target = under(root, record.path);
+    const fs::path target = Under(root, record.path);
     if (record.kind == JournalRecord::Kind::Write) {
       files.writeFile(target, record.bytes);
     } else if (PathExists(target)) {
@@ -153,7 +153,7 @@ void applySave(Files& files, const std::vector<JournalRecord>& records, const fs
 
 bool NeverCopied(const fs::path& file) {
   const std::string name = Utf8OfPath(file.filename());
-  return sameNameIgnoringCase(name, "Provv.txt") || name == kSaveJournalName ||
+  return SameNameIgnoringCase(name, "Provv.txt") || name == kSaveJournalName ||
          IsFolderLockFile(file) || IsTemporaryFileName(name);
 }
 
@@ -161,7 +161,7 @@ FolderStore ReadFolderStore(const fs::path& root, bool honourSaveJournal) {
   FolderStore store;
   std::uintmax_t total = 0;
   for (const std::string prefix : {"", "ARCHIVIO/", "CHIAVI/", "CHIAVI/USATE/"}) {
-    readFolder(store, root, prefix, total);
+    ReadFolder(store, root, prefix, total);
   }
   const fs::path journal = root / kSaveJournalName;
   std::error_code error;
@@ -175,12 +175,12 @@ FolderStore ReadFolderStore(const fs::path& root, bool honourSaveJournal) {
   if (error || size > kMaxSaveJournalBytes) {
     throw damaged;
   }
-  const std::optional<std::vector<JournalRecord>> records = DecodeJournal(readFile(journal));
+  const std::optional<std::vector<JournalRecord>> records = DecodeJournal(ReadFile(journal));
   if (!records) {
     throw damaged;
   }
   for (const JournalRecord& record : *records) {
-    if (record.kind == JournalRecord::Kind::MakeFolder || !isStorePath(record.path)) {
+    if (record.kind == JournalRecord::Kind::MakeFolder || !IsStorePath(record.path)) {
       throw damaged;
     }
     if (record.kind == JournalRecord::Kind::Write) {
@@ -196,33 +196,33 @@ std::optional<std::string> StoreDisagreement(const FolderStore& store) {
   for (const SideNames& side : kSides) {
     for (const auto& [first, second] :
          {std::pair{side.keyList, side.counter}, std::pair{side.archive, side.position}}) {
-      const bool hasFirst = find(store, first) != nullptr;
-      if (hasFirst != (find(store, second) != nullptr)) {
-        return "c'è il file " + fileName(hasFirst ? first : second) + " ma manca il file " +
-               fileName(hasFirst ? second : first);
+      const bool hasFirst = Find(store, first) != nullptr;
+      if (hasFirst != (Find(store, second) != nullptr)) {
+        return "c'è il file " + FileName(hasFirst ? first : second) + " ma manca il file " +
+               FileName(hasFirst ? second : first);
       }
     }
-    if (const std::string* counter = find(store, side.counter)) {
+    if (const std::string* counter = Find(store, side.counter)) {
       const std::optional<double> used = ParseNumberItem(*counter).value;
-      if (!isWholeNumber(used, kKeysPerList)) {
-        return "il file " + fileName(side.counter) + " non contiene un numero intero da 0 a " +
+      if (!IsWholeNumber(used, kKeysPerList)) {
+        return "il file " + FileName(side.counter) + " non contiene un numero intero da 0 a " +
                std::to_string(kKeysPerList);
       }
-      const std::vector<std::string> lines = SplitLines(*find(store, side.keyList));
+      const std::vector<std::string> lines = SplitLines(*Find(store, side.keyList));
       const auto keys = static_cast<double>(
           std::count_if(lines.begin(), lines.end(),
                         [](const std::string& line) { return line.size() >= kMinKeyLength; }));
       if (keys > 0 && keys + *used != kKeysPerList) {
-        return "il file " + fileName(side.keyList) + " contiene " + shown(keys) +
-               " chiavi, ma il file " + fileName(side.counter) + " dice che ne sono state usate " +
-               shown(*used) + ": insieme dovrebbero fare " + std::to_string(kKeysPerList);
+        return "il file " + FileName(side.keyList) + " contiene " + Shown(keys) +
+               " chiavi, ma il file " + FileName(side.counter) + " dice che ne sono state usate " +
+               Shown(*used) + ": insieme dovrebbero fare " + std::to_string(kKeysPerList);
       }
     }
-    if (const std::string* position = find(store, side.position)) {
-      const double length = static_cast<double>(find(store, side.archive)->size());
-      if (!isWholeNumber(ParseNumberItem(*position).value, length)) {
-        return "il file " + fileName(side.position) +
-               " non contiene una posizione valida nel file " + fileName(side.archive);
+    if (const std::string* position = Find(store, side.position)) {
+      const double length = static_cast<double>(Find(store, side.archive)->size());
+      if (!IsWholeNumber(ParseNumberItem(*position).value, length)) {
+        return "il file " + FileName(side.position) +
+               " non contiene una posizione valida nel file " + FileName(side.archive);
       }
     }
   }
@@ -232,23 +232,23 @@ std::optional<std::string> StoreDisagreement(const FolderStore& store) {
 std::vector<std::string> StoreRollbacks(const FolderStore& current, const FolderStore& incoming) {
   std::vector<std::string> found;
   for (const SideNames& side : kSides) {
-    const std::string* archiveNow = find(current, side.archive);
-    const std::string* archiveThen = effective(current, incoming, side.archive);
+    const std::string* archiveNow = Find(current, side.archive);
+    const std::string* archiveThen = Effective(current, incoming, side.archive);
     if (archiveNow == nullptr || archiveThen == nullptr || *archiveNow != *archiveThen) {
       continue;  // a new archive text brings new keys
     }
-    const double positionNow = numberIn(find(current, side.position));
-    const double positionThen = numberIn(effective(current, incoming, side.position));
-    const double counterNow = numberIn(find(current, side.counter));
-    const double counterThen = numberIn(effective(current, incoming, side.counter));
+    const double positionNow = NumberIn(Find(current, side.position));
+    const double positionThen = NumberIn(Effective(current, incoming, side.position));
+    const double counterNow = NumberIn(Find(current, side.counter));
+    const double counterThen = NumberIn(Effective(current, incoming, side.counter));
     if (positionThen < positionNow) {
-      found.push_back(std::string(side.direction) + ": stesso testo " + fileName(side.archive) +
-                      ", ma la posizione in " + fileName(side.position) + " torna da " +
-                      shown(positionNow) + " a " + shown(positionThen));
+      found.push_back(std::string(side.direction) + ": stesso testo " + FileName(side.archive) +
+                      ", ma la posizione in " + FileName(side.position) + " torna da " +
+                      Shown(positionNow) + " a " + Shown(positionThen));
     } else if (positionThen == positionNow && counterThen < counterNow) {
       found.push_back(std::string(side.direction) + ": stessa lista di chiavi, ma il contatore " +
-                      fileName(side.counter) + " torna da " + shown(counterNow) + " a " +
-                      shown(counterThen));
+                      FileName(side.counter) + " torna da " + Shown(counterNow) + " a " +
+                      Shown(counterThen));
     }
   }
   return found;
@@ -257,12 +257,12 @@ std::vector<std::string> StoreRollbacks(const FolderStore& current, const Folder
 bool DecryptionListChanges(const FolderStore& current, const FolderStore& incoming) {
   const SideNames& side = kSides[1];
   const auto differs = [&](std::string_view relative) {
-    const std::string* now = find(current, relative);
-    const std::string* then = effective(current, incoming, relative);
+    const std::string* now = Find(current, relative);
+    const std::string* then = Effective(current, incoming, relative);
     return (now == nullptr) != (then == nullptr) || (now != nullptr && *now != *then);
   };
-  return differs(side.archive) || numberIn(find(current, side.position)) !=
-                                      numberIn(effective(current, incoming, side.position));
+  return differs(side.archive) || NumberIn(Find(current, side.position)) !=
+                                      NumberIn(Effective(current, incoming, side.position));
 }
 
 void SaveFolderStore(Files& files, const FolderStore& store, const fs::path& destination) {
@@ -277,7 +277,7 @@ void SaveFolderStore(Files& files, const FolderStore& store, const fs::path& des
        it.increment(error)) {
     std::error_code kind;
     const std::string relative = "CHIAVI/USATE/" + Utf8OfPath(it->path().filename());
-    if (it->is_regular_file(kind) && !store.contains(relative) && isStorePath(relative)) {
+    if (it->is_regular_file(kind) && !store.contains(relative) && IsStorePath(relative)) {
       records.push_back({JournalRecord::Kind::Remove, relative, {}});
     }
   }
@@ -285,9 +285,9 @@ void SaveFolderStore(Files& files, const FolderStore& store, const fs::path& des
   files.writeFile(journal, EncodeJournal(records));
   // From here on the folder reads as `store`, whatever happens to the steps below.
   try {
-    applySave(files, records, destination);
+    ApplySave(files, records, destination);
   } catch (const FileError&) {
-    applySave(files, records, destination);  // once more; a second failure is reported
+    ApplySave(files, records, destination);  // once more; a second failure is reported
   }
   try {
     files.removeFile(journal);

@@ -26,7 +26,7 @@ struct Profile {
 /// The position a file holds, when it holds one: a whole number, not negative. A negative
 /// or fractional value would put the window before the text or between characters, and no
 /// build ever writes one, so it is treated as no position at all and nothing is written.
-std::optional<std::uint64_t> positionIn(const NumberItem& item) {
+std::optional<std::uint64_t> PositionIn(const NumberItem& item) {
   if (!item.present || !item.value) {
     return std::nullopt;
   }
@@ -57,7 +57,7 @@ Outcome ListBuild(const Workspace& workspace, Dialogs& dialogs, Files& files,
 
   std::optional<std::uint64_t> previous;
   try {
-    previous = positionIn(ReadNumberFile(side.position));
+    previous = PositionIn(ReadNumberFile(side.position));
   } catch (const FileError&) {
     // a missing or unreadable position file ends the build like an empty one
   }

@@ -22,28 +22,28 @@ namespace {
 
 namespace texts = maintenance_texts;
 
-Message error(std::string text) {
+Message Error(std::string text) {
   return {Icon::Critical, Buttons::Ok, std::string(texts::kErrorTitle), std::move(text)};
 }
 
-Message copyFailed(std::string_view what, const FileError& failure, std::string_view after) {
-  return error(std::string(what) + "\n\n" + FileErrorText(failure) + "\n\n" + std::string(after));
+Message CopyFailed(std::string_view what, const FileError& failure, std::string_view after) {
+  return Error(std::string(what) + "\n\n" + FileErrorText(failure) + "\n\n" + std::string(after));
 }
 
-Message storeRefused(std::string_view what, const FolderStoreProblem& problem,
+Message StoreRefused(std::string_view what, const FolderStoreProblem& problem,
                      std::string_view unchanged) {
-  return error(std::string(what) + "\n\n" + std::string(texts::kReason) + problem.what() + ".\n\n" +
+  return Error(std::string(what) + "\n\n" + std::string(texts::kReason) + problem.what() + ".\n\n" +
                std::string(unchanged));
 }
 
 /// True for an entry of `root`'s tree that is one of `store`'s files.
-bool inStore(const FolderStore& store, const fs::path& root, const fs::path& entry) {
+bool InStore(const FolderStore& store, const fs::path& root, const fs::path& entry) {
   return store.contains(GenericUtf8OfPath(entry.lexically_relative(root)));
 }
 
 /// Asks whether to go on when `incoming` would bring back keys already used; true when
 /// nothing would come back or the user answered Yes.
-bool acceptRollback(Dialogs& dialogs, const FolderStore& current, const FolderStore& incoming) {
+bool AcceptRollback(Dialogs& dialogs, const FolderStore& current, const FolderStore& incoming) {
   const std::vector<std::string> rollbacks = StoreRollbacks(current, incoming);
   if (rollbacks.empty()) {
     return true;
@@ -57,7 +57,7 @@ bool acceptRollback(Dialogs& dialogs, const FolderStore& current, const FolderSt
                              std::string(texts::kQuestionTitle), text}) == Answer::Yes;
 }
 
-CodeLabel missingCode() {
+CodeLabel MissingCode() {
   return {std::string(texts::kCodeMissing), std::string(texts::kCodeMissingHover)};
 }
 
@@ -69,8 +69,8 @@ Outcome SaveWorkingFolder(const Workspace& workspace, Dialogs& dialogs, Files& f
   if (chosen.empty()) {
     return Outcome::Cancelled;
   }
-  if (isSameOrInside(copyTarget(workspace.lavoro(), chosen), workspace.lavoro())) {
-    dialogs.messageBox(error(std::string(texts::kSaveIntoItself)));
+  if (IsSameOrInside(CopyTarget(workspace.lavoro(), chosen), workspace.lavoro())) {
+    dialogs.messageBox(Error(std::string(texts::kSaveIntoItself)));
     return Outcome::Refused;
   }
   const Answer answer = dialogs.messageBox(
@@ -87,24 +87,24 @@ Outcome SaveWorkingFolder(const Workspace& workspace, Dialogs& dialogs, Files& f
   try {
     store = ReadFolderStore(workspace.lavoro(), false);
   } catch (const FolderStoreProblem& problem) {
-    dialogs.messageBox(storeRefused(texts::kSaveFailed, problem, texts::kSaveDestinationUnchanged));
+    dialogs.messageBox(StoreRefused(texts::kSaveFailed, problem, texts::kSaveDestinationUnchanged));
     return Outcome::Failed;
   } catch (const FileError& failure) {
-    dialogs.messageBox(copyFailed(texts::kSaveFailed, failure, texts::kSaveDestinationUnchanged));
+    dialogs.messageBox(CopyFailed(texts::kSaveFailed, failure, texts::kSaveDestinationUnchanged));
     return Outcome::Failed;
   }
-  const fs::path destination = copyTarget(workspace.lavoro(), chosen);
+  const fs::path destination = CopyTarget(workspace.lavoro(), chosen);
   // A save cut short while writing a file leaves its temporary file; this one clears it.
   RemoveLeftoverTemporaryFiles(files, destination);
   try {
     // Everything but the store is copied file by file; the store files follow as one change,
     // so that the destination never holds key files of two different saves.
-    copyFolder(files, workspace.lavoro(), chosen, [&](const fs::path& entry) {
-      return NeverCopied(entry) || inStore(store, workspace.lavoro(), entry);
+    CopyFolder(files, workspace.lavoro(), chosen, [&](const fs::path& entry) {
+      return NeverCopied(entry) || InStore(store, workspace.lavoro(), entry);
     });
     SaveFolderStore(files, store, destination);
   } catch (const FileError& failure) {
-    dialogs.messageBox(copyFailed(texts::kSaveFailed, failure, texts::kSavedBefore));
+    dialogs.messageBox(CopyFailed(texts::kSaveFailed, failure, texts::kSavedBefore));
     return Outcome::Failed;
   }
   dialogs.messageBox({Icon::Information, Buttons::Ok, std::string(texts::kSavedTitle),
@@ -118,8 +118,8 @@ Outcome ReplaceWorkingFolder(const Workspace& workspace, Dialogs& dialogs, Files
   if (chosen.empty()) {
     return Outcome::Cancelled;
   }
-  if (isSameOrInside(chosen, workspace.lavoro()) || isSameOrInside(workspace.lavoro(), chosen)) {
-    dialogs.messageBox(error(std::string(texts::kReplaceFromItself)));
+  if (IsSameOrInside(chosen, workspace.lavoro()) || IsSameOrInside(workspace.lavoro(), chosen)) {
+    dialogs.messageBox(Error(std::string(texts::kReplaceFromItself)));
     return Outcome::Refused;
   }
   const Answer answer =
@@ -139,18 +139,18 @@ Outcome ReplaceWorkingFolder(const Workspace& workspace, Dialogs& dialogs, Files
     current = ReadFolderStore(workspace.lavoro(), false);
     incoming = ReadFolderStore(chosen, true);
   } catch (const FolderStoreProblem& problem) {
-    dialogs.messageBox(storeRefused(texts::kReplaceFailed, problem, texts::kLavoroUnchanged));
+    dialogs.messageBox(StoreRefused(texts::kReplaceFailed, problem, texts::kLavoroUnchanged));
     return Outcome::Refused;
   } catch (const FileError& failure) {
-    dialogs.messageBox(copyFailed(texts::kReplaceFailed, failure, texts::kLavoroUnchanged));
+    dialogs.messageBox(CopyFailed(texts::kReplaceFailed, failure, texts::kLavoroUnchanged));
     return Outcome::Failed;
   }
   if (const std::optional<std::string> why = StoreDisagreement(incoming)) {
-    dialogs.messageBox(error(std::string(texts::kBackupDisagrees) + "\n\n" + *why + ".\n\n" +
+    dialogs.messageBox(Error(std::string(texts::kBackupDisagrees) + "\n\n" + *why + ".\n\n" +
                              std::string(texts::kLavoroUnchanged)));
     return Outcome::Refused;
   }
-  if (!acceptRollback(dialogs, current, incoming)) {
+  if (!AcceptRollback(dialogs, current, incoming)) {
     return Outcome::Cancelled;
   }
   // The archive texts, INFO.txt and the key store come in as one key store update, so that
@@ -166,16 +166,16 @@ Outcome ReplaceWorkingFolder(const Workspace& workspace, Dialogs& dialogs, Files
     }
     update.check();
   } catch (const FileError& failure) {
-    dialogs.messageBox(copyFailed(texts::kReplaceFailed, failure, texts::kLavoroUnchanged));
+    dialogs.messageBox(CopyFailed(texts::kReplaceFailed, failure, texts::kLavoroUnchanged));
     return Outcome::Failed;
   }
   try {
-    copyFolder(files, chosen, workspace.lavoro(), [&](const fs::path& entry) {
-      return NeverCopied(entry) || inStore(incoming, chosen, entry);
+    CopyFolder(files, chosen, workspace.lavoro(), [&](const fs::path& entry) {
+      return NeverCopied(entry) || InStore(incoming, chosen, entry);
     });
     update.commit(files);
   } catch (const FileError& failure) {
-    dialogs.messageBox(copyFailed(
+    dialogs.messageBox(CopyFailed(
         texts::kReplaceFailed, failure,
         PathExists(JournalFile(workspace)) ? texts::kReplacePending : texts::kReplacedBefore));
     return Outcome::Failed;
@@ -189,7 +189,7 @@ Outcome ReplaceWorkingFolder(const Workspace& workspace, Dialogs& dialogs, Files
   }
   const std::string previous = std::exchange(state.lastImportedCode, code);
   if (!IsValidFolderCode(code)) {
-    dialogs.showCodeLabel(missingCode());
+    dialogs.showCodeLabel(MissingCode());
   } else if (code == state.startupFolderCode) {
     dialogs.showCodeLabel(
         {std::string(texts::kCodeUnchanged) + code, std::string(texts::kCodeAsAtStartupHover)});
@@ -215,7 +215,7 @@ Outcome VerifyFolderCode(const Workspace& workspace, Dialogs& dialogs, Files& fi
     return Outcome::Failed;
   }
   if (!IsValidFolderCode(state.currentFolderCode)) {
-    dialogs.showCodeLabel(missingCode());
+    dialogs.showCodeLabel(MissingCode());
     return Outcome::Refused;
   }
   dialogs.showCodeLabel({std::string(texts::kCodeVerified) + state.currentFolderCode,

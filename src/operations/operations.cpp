@@ -11,23 +11,23 @@ namespace tobrel {
 namespace {
 
 template <Outcome (*Run)(const Workspace&, Dialogs&, Files&)>
-Outcome withoutState(const Workspace& workspace, Dialogs& dialogs, Files& files, WindowState&) {
+Outcome WithoutState(const Workspace& workspace, Dialogs& dialogs, Files& files, WindowState&) {
   return Run(workspace, dialogs, files);
 }
 
-Outcome save(const Workspace& workspace, Dialogs& dialogs, Files& files, WindowState& state) {
+Outcome Save(const Workspace& workspace, Dialogs& dialogs, Files& files, WindowState& state) {
   return SaveWorkingFolder(workspace, dialogs, files, state);
 }
 
 }  // namespace
 
 const std::array<OperationEntry, 8> kOptionOperations = {{
-    {"cifra", Choice::File, &withoutState<EncryptMessage>},
-    {"decifra", Choice::File, &withoutState<DecryptMessage>},
-    {"hash", Choice::File, &withoutState<MakeVerificationCopy>},
-    {"cifratore", Choice::Nothing, &withoutState<EncryptionListBuild>},
-    {"decifratore", Choice::Nothing, &withoutState<DecryptionListBuild>},
-    {"salva", Choice::Folder, &save},
+    {"cifra", Choice::File, &WithoutState<EncryptMessage>},
+    {"decifra", Choice::File, &WithoutState<DecryptMessage>},
+    {"hash", Choice::File, &WithoutState<MakeVerificationCopy>},
+    {"cifratore", Choice::Nothing, &WithoutState<EncryptionListBuild>},
+    {"decifratore", Choice::Nothing, &WithoutState<DecryptionListBuild>},
+    {"salva", Choice::Folder, &Save},
     {"cambia", Choice::Folder, &ReplaceWorkingFolder},
     {"verifica", Choice::Nothing, &VerifyFolderCode},
 }};

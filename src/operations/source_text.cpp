@@ -33,7 +33,7 @@ SourceText ReadSourceText(const std::filesystem::path& chosen, Dialogs& dialogs,
     return source;
   }
   try {
-    source.text = readFile(chosen);
+    source.text = ReadFile(chosen);
   } catch (const FileError& failure) {
     if (failure.isSystemFault()) {
       source.fault = failure;

@@ -24,7 +24,7 @@ constexpr int kMask = 312;
 
 /// Reads the number file back into text, as decryption rebuilds a message, followed by
 /// CR LF as the copy holds it.
-std::optional<std::string> rebuildText(const fs::path& numberFile) {
+std::optional<std::string> RebuildText(const fs::path& numberFile) {
   MessageFileReader reader(numberFile);
   const std::optional<double> count = reader.readCount();
   if (!count) {
@@ -84,7 +84,7 @@ Outcome MakeVerificationCopy(const Workspace& workspace, Dialogs& dialogs, Files
     files.writeFile(numberFile, MessageFileBytes(source.text, [] { return kMask; }));
     std::optional<std::string> rebuilt;
     try {
-      rebuilt = rebuildText(numberFile);
+      rebuilt = RebuildText(numberFile);
       if (!rebuilt) {
         throw FileError("leggere il file", numberFile, "numeri non validi");
       }

@@ -26,7 +26,7 @@ namespace texts = folder_texts;
 
 constexpr std::string_view kLineEnd = "\r\n";
 
-std::string line(std::string_view text) {
+std::string Line(std::string_view text) {
   return std::string(text) + std::string(kLineEnd);
 }
 
@@ -35,7 +35,7 @@ std::string line(std::string_view text) {
 constexpr size_t kMaxInfoLine = 64 * 1024;
 
 /// The first line of `file` without its end, cut at kMaxInfoLine bytes. Throws FileError.
-std::string readFirstLine(const fs::path& file) {
+std::string ReadFirstLine(const fs::path& file) {
   errno = 0;
   std::ifstream in(file, std::ios::binary);
   std::error_code error;
@@ -62,8 +62,8 @@ struct Entry {
 
 bool EnsureWorkingFolder(const Workspace& workspace, Dialogs& dialogs, Files& files) {
   const Workspace& w = workspace;
-  const std::string placeholder = line(kPlaceholderLine);
-  const std::string zero = line("0");
+  const std::string placeholder = Line(kPlaceholderLine);
+  const std::string zero = Line("0");
   const std::vector<Entry> entries = {
       {w.lavoro(), true, {}},
       {w.archivio(), true, {}},
@@ -107,7 +107,7 @@ bool EnsureWorkingFolder(const Workspace& workspace, Dialogs& dialogs, Files& fi
 }
 
 std::string ReadFolderCode(const Workspace& workspace) {
-  const std::string firstLine = readFirstLine(workspace.infoFile());
+  const std::string firstLine = ReadFirstLine(workspace.infoFile());
   const std::string_view first(firstLine);
   const size_t start = first.find_first_not_of(' ');
   if (start == std::string_view::npos) {
@@ -122,7 +122,7 @@ std::string ReadFolderCode(const Workspace& workspace) {
     const size_t end = field.find_last_not_of(' ');
     field = field.substr(0, end == std::string_view::npos ? 0 : end + 1);
   }
-  return cp1252ToUtf8(field);
+  return Cp1252ToUtf8(field);
 }
 
 bool IsValidFolderCode(std::string_view code) {
@@ -130,8 +130,8 @@ bool IsValidFolderCode(std::string_view code) {
 }
 
 void WriteInfoTemplate(const Workspace& workspace, Files& files) {
-  files.writeFile(workspace.infoFile(), line(kUnsetFolderCode) + line("Cognome: ...") +
-                                            line("Nome: ...") + line("Creato il: ..."));
+  files.writeFile(workspace.infoFile(), Line(kUnsetFolderCode) + Line("Cognome: ...") +
+                                            Line("Nome: ...") + Line("Creato il: ..."));
 }
 
 bool CompleteWorkingFolder(const Workspace& workspace, Dialogs& dialogs, Files& files,

@@ -95,24 +95,24 @@ class RealFiles final : public Files {
 bool PathExists(const std::filesystem::path& path);
 
 /// The whole content of a file, as bytes. Throws FileError.
-std::string readFile(const std::filesystem::path& file);
+std::string ReadFile(const std::filesystem::path& file);
 
 /// Deletes every file directly inside `folder` (subfolders stay); a folder without files is
 /// no error. Throws FileError.
-void removeAllFilesIn(Files& files, const std::filesystem::path& folder);
+void RemoveAllFilesIn(Files& files, const std::filesystem::path& folder);
 
-/// The folder that copyFolder(source, destination) fills: `destination` itself, or, when
+/// The folder that CopyFolder(source, destination) fills: `destination` itself, or, when
 /// `destination` ends with a separator, a folder named like `source` inside it.
-std::filesystem::path copyTarget(const std::filesystem::path& source,
+std::filesystem::path CopyTarget(const std::filesystem::path& source,
                                  const std::filesystem::path& destination);
 
-/// Copies every file and subfolder of `source` into copyTarget(source, destination),
+/// Copies every file and subfolder of `source` into CopyTarget(source, destination),
 /// creating folders as needed and replacing files of the same name; files that exist only
 /// in the destination stay. Symbolic links to folders and special files are not followed.
 /// Throws FileError; files copied before a failure stay.
 /// Entries for which `skip` answers true are left out (a folder with all it holds), and so
 /// is every folder lock file: the lock of one folder means nothing in another.
-void copyFolder(Files& files, const std::filesystem::path& source,
+void CopyFolder(Files& files, const std::filesystem::path& source,
                 const std::filesystem::path& destination,
                 const std::function<bool(const std::filesystem::path&)>& skip = {});
 
@@ -125,6 +125,6 @@ void RemoveLeftoverTemporaryFiles(Files& files, const std::filesystem::path& fol
 
 /// True when `inner` is `outer` or lies inside it, comparing absolute paths with symbolic
 /// links resolved as far as the paths exist.
-bool isSameOrInside(const std::filesystem::path& inner, const std::filesystem::path& outer);
+bool IsSameOrInside(const std::filesystem::path& inner, const std::filesystem::path& outer);
 
 }  // namespace tobrel

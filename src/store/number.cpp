@@ -10,11 +10,11 @@ namespace tobrel {
 
 namespace {
 
-bool isBlank(char c) {
+bool IsBlank(char c) {
   return c == ' ' || c == '\t' || c == '\n';
 }
 
-bool isDigit(char c) {
+bool IsDigit(char c) {
   return c >= '0' && c <= '9';
 }
 
@@ -23,7 +23,7 @@ bool isDigit(char c) {
 std::optional<double> LeadingNumber(std::string_view text) {
   size_t at = 0;
   const auto skipBlanks = [&] {
-    while (at < text.size() && isBlank(text[at])) {
+    while (at < text.size() && IsBlank(text[at])) {
       ++at;
     }
   };
@@ -42,7 +42,7 @@ std::optional<double> LeadingNumber(std::string_view text) {
   bool point = false;
   for (skipBlanks(); at < text.size(); ++at, skipBlanks()) {
     const char c = text[at];
-    if (isDigit(c)) {
+    if (IsDigit(c)) {
       digits.push_back(c);
       (point ? fractionDigits : integerDigits) = true;
     } else if (c == '.' && !point) {

@@ -19,16 +19,16 @@ namespace {
 
 constexpr std::string_view kLineEnd = "\r\n";
 
-bool isLineEnd(char c) {
+bool IsLineEnd(char c) {
   return c == '\r' || c == '\n';
 }
 
-bool isBlank(char c) {
+bool IsBlank(char c) {
   return c == ' ' || c == '\t';
 }
 
 /// The size of a regular file, refused when it is too large to be a store file.
-std::uintmax_t checkedSize(const fs::path& file, std::uintmax_t limit) {
+std::uintmax_t CheckedSize(const fs::path& file, std::uintmax_t limit) {
   std::error_code error;
   const fs::file_status status = fs::status(file, error);
   if (error && error != std::errc::no_such_file_or_directory) {
@@ -72,7 +72,7 @@ std::vector<std::string> SplitLines(std::string_view bytes) {
   size_t start = 0;
   while (start < bytes.size()) {
     size_t end = start;
-    while (end < bytes.size() && !isLineEnd(bytes[end])) {
+    while (end < bytes.size() && !IsLineEnd(bytes[end])) {
       ++end;
     }
     lines.emplace_back(bytes.substr(start, end - start));
@@ -87,7 +87,7 @@ std::vector<std::string> SplitLines(std::string_view bytes) {
 
 std::string_view FirstLine(std::string_view bytes) {
   size_t end = 0;
-  while (end < bytes.size() && !isLineEnd(bytes[end])) {
+  while (end < bytes.size() && !IsLineEnd(bytes[end])) {
     ++end;
   }
   return bytes.substr(0, end);
@@ -126,11 +126,11 @@ std::vector<std::string> KeyListAfterTaking(std::vector<std::string> lines, std:
 
 NumberItem ParseNumberItem(std::string_view bytes) {
   size_t start = 0;
-  while (start < bytes.size() && (isBlank(bytes[start]) || isLineEnd(bytes[start]))) {
+  while (start < bytes.size() && (IsBlank(bytes[start]) || IsLineEnd(bytes[start]))) {
     ++start;
   }
   std::string_view item = FirstLine(bytes.substr(start));
-  while (!item.empty() && isBlank(item.back())) {
+  while (!item.empty() && IsBlank(item.back())) {
     item.remove_suffix(1);
   }
   NumberItem result;
@@ -142,8 +142,8 @@ NumberItem ParseNumberItem(std::string_view bytes) {
 }
 
 std::string ReadStoreFile(const fs::path& file) {
-  checkedSize(file, kMaxStoreFileBytes);
-  return readFile(file);
+  CheckedSize(file, kMaxStoreFileBytes);
+  return ReadFile(file);
 }
 
 std::vector<std::string> ReadKeyList(const fs::path& file) {
@@ -168,7 +168,7 @@ NumberItem ReadNumberFile(const fs::path& file) {
 
 ArchiveWindow ReadArchiveWindow(const fs::path& file, std::uint64_t place, std::size_t count) {
   ArchiveWindow result;
-  result.length = checkedSize(file, std::numeric_limits<std::uintmax_t>::max());
+  result.length = CheckedSize(file, std::numeric_limits<std::uintmax_t>::max());
   errno = 0;
   std::ifstream in(file, std::ios::binary);
   if (!in) {

@@ -27,7 +27,7 @@ constexpr std::uintmax_t kMaxJournalBytes = 64U << 20U;
 /// The longest count the journal's format accepts, in digits; more cannot be a real one.
 constexpr size_t kMaxCountDigits = 12;
 
-std::string checksum(std::string_view body) {
+std::string Checksum(std::string_view body) {
   if (sodium_init() < 0) {
     throw std::runtime_error("libsodium could not be initialised");
   }
@@ -40,7 +40,7 @@ std::string checksum(std::string_view body) {
 }
 
 /// Reads a decimal count ending at `end`, taking it off the front of `rest`.
-std::optional<size_t> takeCount(std::string_view& rest, char end) {
+std::optional<size_t> TakeCount(std::string_view& rest, char end) {
   const size_t stop = rest.find(end);
   if (stop == 0 || stop == std::string_view::npos || stop > kMaxCountDigits) {
     return std::nullopt;
@@ -54,13 +54,13 @@ std::optional<size_t> takeCount(std::string_view& rest, char end) {
   return count;
 }
 
-char lowerAscii(char c) {
+char LowerAscii(char c) {
   return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
 /// True when `name` is `reserved` for the file system: case does not count, nor trailing
 /// dots and blanks, which some systems drop.
-bool sameName(std::string_view name, std::string_view reserved) {
+bool SameName(std::string_view name, std::string_view reserved) {
   while (!name.empty() && (name.back() == '.' || name.back() == ' ')) {
     name.remove_suffix(1);
   }
@@ -68,7 +68,7 @@ bool sameName(std::string_view name, std::string_view reserved) {
     return false;
   }
   for (size_t i = 0; i < name.size(); ++i) {
-    if (lowerAscii(name[i]) != lowerAscii(reserved[i])) {
+    if (LowerAscii(name[i]) != LowerAscii(reserved[i])) {
       return false;
     }
   }
@@ -80,7 +80,7 @@ bool sameName(std::string_view name, std::string_view reserved) {
 constexpr size_t kMaxNameBytes = 255;
 
 /// True when `name` names one entry of a folder and nothing beyond it.
-bool isPlainName(std::string_view name) {
+bool IsPlainName(std::string_view name) {
   if (name.empty() || name.size() > kMaxNameBytes || name == "." || name == ".." ||
       name.find('\0') != std::string_view::npos) {
     return false;
@@ -99,7 +99,7 @@ bool isPlainName(std::string_view name) {
 
 using Targets = std::vector<std::filesystem::path>;
 
-std::optional<Targets> resolveAll(const Workspace& workspace,
+std::optional<Targets> ResolveAll(const Workspace& workspace,
                                   const std::vector<JournalRecord>& records) {
   Targets targets;
   targets.reserve(records.size());
@@ -115,7 +115,7 @@ std::optional<Targets> resolveAll(const Workspace& workspace,
 
 /// Makes every change of a journal. Each change is safe to repeat, so a journal can be
 /// applied any number of times.
-void apply(Files& files, const std::vector<JournalRecord>& records, const Targets& targets) {
+void Apply(Files& files, const std::vector<JournalRecord>& records, const Targets& targets) {
   for (size_t i = 0; i < records.size(); ++i) {
     const std::filesystem::path& target = targets[i];
     std::error_code error;
@@ -139,7 +139,7 @@ void apply(Files& files, const std::vector<JournalRecord>& records, const Target
 
 /// Refuses, before anything is written, an update whose changes could not all be made:
 /// one that would leave the journal pending for good.
-void checkTargets(const Workspace& workspace, const std::vector<JournalRecord>& records,
+void CheckTargets(const Workspace& workspace, const std::vector<JournalRecord>& records,
                   const Targets& targets) {
   bool usedKeysFolderMade = false;
   for (size_t i = 0; i < records.size(); ++i) {
@@ -207,7 +207,7 @@ void KeyStoreUpdate::emptyUsedKeys() {
     throw FileError("leggere la cartella", folder, error);
   }
   for (const std::filesystem::path& file : doomed) {
-    if (!isPlainName(Utf8OfPath(file.filename()))) {
+    if (!IsPlainName(Utf8OfPath(file.filename()))) {
       throw FileError("cancellare il file", file, "nome non valido");
     }
     remove(file);
@@ -220,8 +220,8 @@ void KeyStoreUpdate::check() const {
     throw FileError("scrivere il file", journal,
                     "un aggiornamento precedente non è stato completato");
   }
-  const std::optional<Targets> targets = resolveAll(workspace_, records_);
-  checkTargets(workspace_, records_, *targets);  // add() let only valid paths in
+  const std::optional<Targets> targets = ResolveAll(workspace_, records_);
+  CheckTargets(workspace_, records_, *targets);  // add() let only valid paths in
   if (journalBytes() > kMaxJournalBytes) {
     throw FileError("scrivere il file", journal, "l'aggiornamento è troppo grande");
   }
@@ -243,7 +243,7 @@ void KeyStoreUpdate::commit(Files& files) {
   }
   check();
   const std::filesystem::path journal = JournalFile(workspace_);
-  const std::optional<Targets> targets = resolveAll(workspace_, records_);
+  const std::optional<Targets> targets = ResolveAll(workspace_, records_);
   const std::string bytes = EncodeJournal(records_);
 
   files.writeFile(journal, bytes);
@@ -251,10 +251,10 @@ void KeyStoreUpdate::commit(Files& files) {
   // happens, so it counts as done. Reporting it as failed would invite the user to repeat
   // it, and a repeated build moves its position twice.
   try {
-    apply(files, records_, *targets);
+    Apply(files, records_, *targets);
   } catch (const FileError&) {
     try {
-      apply(files, records_, *targets);  // once more
+      Apply(files, records_, *targets);  // once more
     } catch (const FileError&) {
       return;  // the journal stays; the next RecoverKeyStore, run before any use, finishes it
     }
@@ -288,17 +288,17 @@ Recovery RecoverKeyStore(const Workspace& workspace, Files& files,
       throw FileError("leggere il file", journal, error);
     }
     if (size <= kMaxJournalBytes) {
-      records = DecodeJournal(readFile(journal));
+      records = DecodeJournal(ReadFile(journal));
     }
   }
   if (records) {
-    targets = resolveAll(workspace, *records);
+    targets = ResolveAll(workspace, *records);
   }
   if (!targets) {
     files.removeFile(journal);
     return Recovery::Discarded;
   }
-  apply(files, *records, *targets);
+  Apply(files, *records, *targets);
   files.removeFile(journal);
   if (applied != nullptr) {
     *applied = std::move(*records);
@@ -316,7 +316,7 @@ std::string EncodeJournal(const std::vector<JournalRecord>& records) {
     body += record.bytes;
     body += '\n';
   }
-  const std::string sum = checksum(body);
+  const std::string sum = Checksum(body);
   body += kTrailerStart;
   body += sum;
   body += '\n';
@@ -330,7 +330,7 @@ std::optional<std::vector<JournalRecord>> DecodeJournal(std::string_view bytes) 
   const std::string_view body = bytes.substr(0, bytes.size() - kTrailerSize);
   const std::string_view trailer = bytes.substr(body.size());
   if (!trailer.starts_with(kTrailerStart) || trailer.back() != '\n' ||
-      trailer.substr(kTrailerStart.size(), kHexDigits) != checksum(body) ||
+      trailer.substr(kTrailerStart.size(), kHexDigits) != Checksum(body) ||
       !body.starts_with(kMagic)) {
     return std::nullopt;
   }
@@ -355,8 +355,8 @@ std::optional<std::vector<JournalRecord>> DecodeJournal(std::string_view bytes) 
         return std::nullopt;
     }
     rest.remove_prefix(2);
-    const std::optional<size_t> pathSize = takeCount(rest, ' ');
-    const std::optional<size_t> byteCount = pathSize ? takeCount(rest, '\n') : std::nullopt;
+    const std::optional<size_t> pathSize = TakeCount(rest, ' ');
+    const std::optional<size_t> byteCount = pathSize ? TakeCount(rest, '\n') : std::nullopt;
     if (!byteCount || *pathSize > rest.size() || *byteCount >= rest.size() - *pathSize ||
         rest[*pathSize + *byteCount] != '\n' ||
         (record.kind != JournalRecord::Kind::Write && *byteCount != 0)) {
@@ -385,7 +385,7 @@ std::optional<std::filesystem::path> JournalTarget(const Workspace& workspace,
     }
     if (path.starts_with(kArchivio)) {
       path.remove_prefix(kArchivio.size());
-      return isPlainName(path) ? std::optional(workspace.archivio() / PathFromUtf8(path))
+      return IsPlainName(path) ? std::optional(workspace.archivio() / PathFromUtf8(path))
                                : std::nullopt;
     }
   }
@@ -398,10 +398,10 @@ std::optional<std::filesystem::path> JournalTarget(const Workspace& workspace,
   }
   if (path.starts_with(kUsate)) {
     path.remove_prefix(kUsate.size());
-    return isPlainName(path) ? std::optional(workspace.usate() / PathFromUtf8(path)) : std::nullopt;
+    return IsPlainName(path) ? std::optional(workspace.usate() / PathFromUtf8(path)) : std::nullopt;
   }
-  if (!isPlainName(path) || sameName(path, "USATE") ||
-      sameName(path, Utf8OfPath(JournalFile(workspace).filename()))) {
+  if (!IsPlainName(path) || SameName(path, "USATE") ||
+      SameName(path, Utf8OfPath(JournalFile(workspace).filename()))) {
     return std::nullopt;
   }
   return workspace.chiavi() / PathFromUtf8(path);

@@ -27,7 +27,7 @@ TEST(Keystream, MatchesTheKnownKeyBytes) {
     SCOPED_TRACE(seedText.substr(0, 20));
     Keystream keystream(NumericValue(seedText));
     for (int expected = 0; fields >> expected;) {
-      EXPECT_EQ(keystream.NextKeyByte(), expected);
+      EXPECT_EQ(keystream.nextKeyByte(), expected);
     }
     ++checked;
   }
@@ -40,9 +40,9 @@ TEST(Keystream, KeysOfTheSameValueGiveTheSameBytes) {
   Keystream c(NumericValue(std::string(250, '7') + "1"));
   std::vector<int> differ;
   for (int i = 0; i < 1000; ++i) {
-    const int byte = a.NextKeyByte();
-    EXPECT_EQ(b.NextKeyByte(), byte);
-    differ.push_back(byte != c.NextKeyByte());
+    const int byte = a.nextKeyByte();
+    EXPECT_EQ(b.nextKeyByte(), byte);
+    differ.push_back(byte != c.nextKeyByte());
   }
   EXPECT_GT(std::count(differ.begin(), differ.end(), 1), 900);
 }

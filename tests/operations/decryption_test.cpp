@@ -18,10 +18,10 @@ namespace {
 
 using support::FailingFiles;
 using support::Interrupted;
-using support::readBytes;
+using support::ReadBytes;
 using support::ScriptedDialogs;
-using support::snapshot;
-using support::writeBytes;
+using support::Snapshot;
+using support::WriteBytes;
 
 class Decryption : public support::StoreFixture {
  protected:
@@ -31,7 +31,7 @@ class Decryption : public support::StoreFixture {
     quiet.chosenFiles.push_back(source(name, text));
     EXPECT_EQ(EncryptMessage(ws, quiet, files), Outcome::Done);
     const std::string counter =
-        std::to_string(static_cast<int>(NumericValue(readBytes(EncryptionSide(ws).counter))));
+        std::to_string(static_cast<int>(NumericValue(ReadBytes(EncryptionSide(ws).counter))));
     return ws.messaggi() /
            PathFromUtf8(name.substr(0, name.size() - 4) + "©" + counter + "cfr.txt");
   }
@@ -45,7 +45,7 @@ class Decryption : public support::StoreFixture {
   StoreSide side = DecryptionSide(ws);
 };
 
-std::string done(const std::string& base, const std::string& n, bool fromList) {
+std::string Done(const std::string& base, const std::string& n, bool fromList) {
   return "Il file \"" + base + "\" è stato decifrato\ne salvato come " + base + "÷" + n +
          ".txt\nnella cartella «LAVORO\\MESSAGGI»\n\n" +
          (fromList ? "La chiave è stata salvata come: «" + n + ".txt»"
@@ -60,20 +60,20 @@ TEST_F(Decryption, OutOfOrderAndAgainFromTheArchivedKey) {
   const std::vector<std::string> keys = ReadKeyList(side.keyList);
 
   ASSERT_EQ(decrypt(m3), Outcome::Done);
-  EXPECT_EQ(readBytes(ws.messaggi() / u8"Tre÷3.txt"), "terzo\r\n");
-  EXPECT_EQ(readBytes(side.counter), " 3 \r\n");
-  EXPECT_EQ(readBytes(UsedKeyFile(ws, 1)), keys[0] + "\r\n");
-  EXPECT_EQ(readBytes(UsedKeyFile(ws, 3)), keys[2] + "\r\n");
+  EXPECT_EQ(ReadBytes(ws.messaggi() / u8"Tre÷3.txt"), "terzo\r\n");
+  EXPECT_EQ(ReadBytes(side.counter), " 3 \r\n");
+  EXPECT_EQ(ReadBytes(UsedKeyFile(ws, 1)), keys[0] + "\r\n");
+  EXPECT_EQ(ReadBytes(UsedKeyFile(ws, 3)), keys[2] + "\r\n");
   EXPECT_EQ(ReadKeyList(side.keyList), KeyListAfterTaking(keys, 3));
-  EXPECT_EQ(dialogs.messages().back().text, done("Tre", "3", true));
+  EXPECT_EQ(dialogs.messages().back().text, Done("Tre", "3", true));
 
-  const std::string store = snapshot(ws.chiavi());
+  const std::string store = Snapshot(ws.chiavi());
   ASSERT_EQ(decrypt(m1), Outcome::Done);
   ASSERT_EQ(decrypt(m2), Outcome::Done);
-  EXPECT_EQ(readBytes(ws.messaggi() / u8"Uno÷1.txt"), texts[0] + "\r\n");
-  EXPECT_EQ(readBytes(ws.messaggi() / u8"Due÷2.txt"), texts[1] + "\r\n");
-  EXPECT_EQ(dialogs.messages().back().text, done("Due", "2", false));
-  EXPECT_EQ(snapshot(ws.chiavi()), store);  // archived keys change nothing
+  EXPECT_EQ(ReadBytes(ws.messaggi() / u8"Uno÷1.txt"), texts[0] + "\r\n");
+  EXPECT_EQ(ReadBytes(ws.messaggi() / u8"Due÷2.txt"), texts[1] + "\r\n");
+  EXPECT_EQ(dialogs.messages().back().text, Done("Due", "2", false));
+  EXPECT_EQ(Snapshot(ws.chiavi()), store);  // archived keys change nothing
 
   dialogs.answers = {Answer::No};
   EXPECT_EQ(decrypt(m1), Outcome::Cancelled);
@@ -82,12 +82,12 @@ TEST_F(Decryption, OutOfOrderAndAgainFromTheArchivedKey) {
                      "Il file Uno÷1.txt\n\nesiste già: vuoi sovrascriverlo?"}));
   dialogs.answers = {Answer::Yes};
   EXPECT_EQ(decrypt(m1), Outcome::Done);
-  EXPECT_EQ(readBytes(ws.messaggi() / u8"Uno÷1.txt"), texts[0] + "\r\n");
+  EXPECT_EQ(ReadBytes(ws.messaggi() / u8"Uno÷1.txt"), texts[0] + "\r\n");
 }
 
 TEST_F(Decryption, DamagedMessagesLeaveTheStoreAndAnEarlierFileAlone) {
   const fs::path good = encrypted("Lettera.txt", "abc");
-  const std::string valid = readBytes(good);  // "3\r\nx\r\ny\r\nz\r\n"
+  const std::string valid = ReadBytes(good);  // "3\r\nx\r\ny\r\nz\r\n"
   const Message m7{Icon::Critical, Buttons::Ok, "Errore",
                    "Hai scelto un file che non è cifrato.\n\nLa decifrazione viene annullata."};
   const Message m2{Icon::Exclamation, Buttons::Ok, "Errore",
@@ -110,26 +110,26 @@ TEST_F(Decryption, DamagedMessagesLeaveTheStoreAndAnEarlierFileAlone) {
       {"Lettera1cfr.txt", valid, Outcome::Failed, std::nullopt},  // no ©
       {"Lettera©.txt", valid, Outcome::Failed, std::nullopt},     // too short to split
   };
-  writeBytes(ws.messaggi() / u8"Lettera÷1.txt", "earlier");
-  const std::string store = snapshot(ws.chiavi());
+  WriteBytes(ws.messaggi() / u8"Lettera÷1.txt", "earlier");
+  const std::string store = Snapshot(ws.chiavi());
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name + " " + c.bytes.substr(0, 12));
     const fs::path message = sources.path() / PathFromUtf8(c.name);
-    writeBytes(message, c.bytes);
+    WriteBytes(message, c.bytes);
     dialogs.events.clear();
     dialogs.answers = {Answer::Yes};
     EXPECT_EQ(decrypt(message), c.outcome);
     EXPECT_EQ(dialogs.messages().empty() ? std::nullopt
                                          : std::optional<Message>(dialogs.messages().back()),
               c.shown);
-    EXPECT_EQ(readBytes(ws.messaggi() / u8"Lettera÷1.txt"), "earlier");
-    EXPECT_EQ(snapshot(ws.chiavi()), store);
+    EXPECT_EQ(ReadBytes(ws.messaggi() / u8"Lettera÷1.txt"), "earlier");
+    EXPECT_EQ(Snapshot(ws.chiavi()), store);
   }
 }
 
 TEST_F(Decryption, TheNameGivesTheBaseNameAndTheNumber) {
-  writeBytes(side.counter, NumberLine(2));
-  writeBytes(UsedKeyFile(ws, 2), TextLine(std::string(220, '3')));
+  WriteBytes(side.counter, NumberLine(2));
+  WriteBytes(UsedKeyFile(ws, 2), TextLine(std::string(220, '3')));
   fs::create_directory(sources.path() / u8"x©y");
   struct Case {
     fs::path message;
@@ -143,7 +143,7 @@ TEST_F(Decryption, TheNameGivesTheBaseNameAndTheNumber) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(Utf8OfPath(c.message));
-    writeBytes(c.message, "1\r\n65\r\n");
+    WriteBytes(c.message, "1\r\n65\r\n");
     EXPECT_EQ(decrypt(c.message), c.outcome);
     if (!c.decrypted.empty()) {
       EXPECT_TRUE(fs::exists(ws.messaggi() / PathFromUtf8(c.decrypted)));
@@ -153,7 +153,7 @@ TEST_F(Decryption, TheNameGivesTheBaseNameAndTheNumber) {
 
 TEST_F(Decryption, KeyProblemsHaveTheirOwnMessages) {
   const fs::path message = sources.path() / u8"Nota©7cfr.txt";
-  writeBytes(message, "1\r\n65\r\n");
+  WriteBytes(message, "1\r\n65\r\n");
   struct Case {
     std::string counter;
     std::string list;
@@ -179,15 +179,15 @@ TEST_F(Decryption, KeyProblemsHaveTheirOwnMessages) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.counter + " " + c.list.substr(0, 5));
-    writeBytes(side.counter, c.counter);
-    writeBytes(side.keyList, c.list);
-    const std::string store = snapshot(app.path());
+    WriteBytes(side.counter, c.counter);
+    WriteBytes(side.keyList, c.list);
+    const std::string store = Snapshot(app.path());
     dialogs.events.clear();
     EXPECT_EQ(decrypt(message), c.outcome);
     EXPECT_EQ(dialogs.messages().empty() ? std::nullopt
                                          : std::optional<Message>(dialogs.messages().back()),
               c.shown);
-    EXPECT_EQ(snapshot(app.path()), store);
+    EXPECT_EQ(Snapshot(app.path()), store);
   }
 }
 
@@ -202,9 +202,9 @@ TEST_F(Decryption, NoInterruptionLosesAKeyOrTheText) {
       SCOPED_TRACE((stop ? "stop after " : "fail at ") + std::to_string(n));
       fs::remove_all(ws.chiavi());
       fs::create_directories(ws.usate());
-      writeBytes(side.keyList, LinesFile(keys));
-      writeBytes(side.counter, "0\r\n");
-      writeBytes(decrypted, "earlier");
+      WriteBytes(side.keyList, LinesFile(keys));
+      WriteBytes(side.counter, "0\r\n");
+      WriteBytes(decrypted, "earlier");
       FailingFiles failing;
       stop ? failing.stopAfter(n) : failing.failAt(n);
       dialogs.answers = {Answer::Yes};
@@ -215,10 +215,10 @@ TEST_F(Decryption, NoInterruptionLosesAKeyOrTheText) {
       }
       RecoverKeyStore(ws, files);
 
-      const bool taken = readBytes(side.counter) == " 1 \r\n";
+      const bool taken = ReadBytes(side.counter) == " 1 \r\n";
       EXPECT_EQ(ReadKeyList(side.keyList), taken ? KeyListAfterTaking(keys, 1) : keys);
       EXPECT_EQ(fs::exists(UsedKeyFile(ws, 1)), taken);
-      const std::string text = readBytes(decrypted);
+      const std::string text = ReadBytes(decrypted);
       EXPECT_TRUE(text == "earlier" || text == "testo segreto\r\n");
       if (taken || outcome == Outcome::Done) {
         EXPECT_TRUE(taken);

@@ -19,10 +19,10 @@ namespace {
 
 using support::FailingFiles;
 using support::Interrupted;
-using support::readBytes;
+using support::ReadBytes;
 using support::ScriptedDialogs;
-using support::snapshot;
-using support::writeBytes;
+using support::Snapshot;
+using support::WriteBytes;
 
 class Encryption : public support::StoreFixture {
  protected:
@@ -35,7 +35,7 @@ class Encryption : public support::StoreFixture {
   StoreSide side = EncryptionSide(ws);
 };
 
-Message m1() {
+Message M1() {
   return {Icon::Information, Buttons::Ok, "Errore",
           "L'opzione viene interrotta perché il file per cifrare\nnon ha una lunghezza "
           "sufficiente.\n\nVerifica il contenuto del file « CIFRATORE.txt »"};
@@ -50,10 +50,10 @@ TEST_F(Encryption, EncryptsWithTheFirstKeyAndTakesIt) {
   Keystream keystream(NumericValue(keys[0]));
   std::string expected = "16\r\n";
   for (const char c : text) {
-    expected += std::to_string(static_cast<unsigned char>(c) ^ keystream.NextKeyByte()) + "\r\n";
+    expected += std::to_string(static_cast<unsigned char>(c) ^ keystream.nextKeyByte()) + "\r\n";
   }
-  EXPECT_EQ(readBytes(message), expected);
-  EXPECT_EQ(readBytes(side.counter), " 1 \r\n");
+  EXPECT_EQ(ReadBytes(message), expected);
+  EXPECT_EQ(ReadBytes(side.counter), " 1 \r\n");
   EXPECT_EQ(ReadKeyList(side.keyList), KeyListAfterTaking(keys, 1));
   EXPECT_EQ(dialogs.messages().back(),
             (Message{Icon::Information, Buttons::Ok, "Fine",
@@ -65,30 +65,30 @@ TEST_F(Encryption, EncryptsWithTheFirstKeyAndTakesIt) {
       (FileOpenRequest{app.path(), "Scegli il file da CIFRARE", "Testo da cifrare (*.txt)|*.txt"}));
 
   ASSERT_EQ(encrypt(source("Lettera.txt", "")), Outcome::Done);  // an empty text takes a key too
-  EXPECT_EQ(readBytes(ws.messaggi() / u8"Lettera©2cfr.txt"), "0\r\n");
-  EXPECT_EQ(readBytes(side.counter), " 2 \r\n");
+  EXPECT_EQ(ReadBytes(ws.messaggi() / u8"Lettera©2cfr.txt"), "0\r\n");
+  EXPECT_EQ(ReadBytes(side.counter), " 2 \r\n");
   EXPECT_EQ(ReadKeyList(side.keyList), KeyListAfterTaking(KeyListAfterTaking(keys, 1), 1));
-  EXPECT_EQ(snapshot(ws.messaggi()).find(".tobrel-tmp"), std::string::npos);
+  EXPECT_EQ(Snapshot(ws.messaggi()).find(".tobrel-tmp"), std::string::npos);
 }
 
 TEST_F(Encryption, AListWithoutAKeyIsRefusedBeforeTheDialog) {
   const std::string cases[] = {"abcdefghijklmnopqrstuvxwyz1234567890\r\n",
                                std::string(199, '9') + "\r\n", "", "\r\n" + std::string(250, '1')};
   for (const std::string& list : cases) {
-    writeBytes(side.keyList, list);
+    WriteBytes(side.keyList, list);
     ScriptedDialogs shown;
     shown.chosenFiles.push_back(source("a.txt", "x"));
     EXPECT_EQ(EncryptMessage(ws, shown, files), Outcome::Refused);
-    EXPECT_EQ(shown.events, std::vector<support::DialogEvent>{m1()});
+    EXPECT_EQ(shown.events, std::vector<support::DialogEvent>{M1()});
   }
   fs::remove(side.keyList);
   EXPECT_EQ(encrypt(source("a.txt", "x")), Outcome::Refused);
-  EXPECT_EQ(dialogs.messages(), std::vector<Message>{m1()});
+  EXPECT_EQ(dialogs.messages(), std::vector<Message>{M1()});
 }
 
 TEST_F(Encryption, ChecksThatStopTheRunConsumeNothing) {
-  writeBytes(side.keyList, std::string(200, 'k') + "\r\n" + std::string(250, '1') + "\r\n");
-  const std::string before = snapshot(app.path());
+  WriteBytes(side.keyList, std::string(200, 'k') + "\r\n" + std::string(250, '1') + "\r\n");
+  const std::string before = Snapshot(app.path());
   struct Case {
     fs::path chosen;
     Outcome outcome;
@@ -111,16 +111,16 @@ TEST_F(Encryption, ChecksThatStopTheRunConsumeNothing) {
        Outcome::Failed,
        {Icon::Critical, Buttons::Ok, "Errore", "Il file di testo selezionato non è corretto"}},
   };
-  const std::string sourcesBefore = snapshot(app.path());
+  const std::string sourcesBefore = Snapshot(app.path());
   for (const Case& c : cases) {
     SCOPED_TRACE(Utf8OfPath(c.chosen));
     dialogs.events.clear();
     EXPECT_EQ(encrypt(c.chosen), c.outcome);
     EXPECT_EQ(dialogs.messages(), std::vector<Message>{c.shown});
   }
-  EXPECT_EQ(snapshot(app.path()), sourcesBefore);
+  EXPECT_EQ(Snapshot(app.path()), sourcesBefore);
   EXPECT_EQ(EncryptMessage(ws, dialogs, files), Outcome::Cancelled);  // nothing chosen
-  EXPECT_EQ(snapshot(app.path()), before);
+  EXPECT_EQ(Snapshot(app.path()), before);
 }
 
 TEST_F(Encryption, AFileOfGigabytesIsRefusedFromItsSize) {
@@ -139,11 +139,11 @@ TEST_F(Encryption, TheLimitItselfPassesAndAMarkInTheExtensionIsNoBaseName) {
 }
 
 TEST_F(Encryption, AnExhaustedListIsRefused) {
-  writeBytes(side.keyList, std::string(230, '5') + "\r\n");
+  WriteBytes(side.keyList, std::string(230, '5') + "\r\n");
   EXPECT_EQ(encrypt(source("a.txt", "x")), Outcome::Done);
-  EXPECT_EQ(readBytes(side.keyList), "\r\n");
+  EXPECT_EQ(ReadBytes(side.keyList), "\r\n");
   EXPECT_EQ(encrypt(source("a.txt", "x")), Outcome::Refused);
-  EXPECT_EQ(dialogs.messages().back(), m1());
+  EXPECT_EQ(dialogs.messages().back(), M1());
 }
 
 /// Whatever change fails, or wherever the program stops: after the next start, a message
@@ -163,9 +163,9 @@ TEST_F(Encryption, NoInterruptionLetsAKeyBeUsedTwice) {
         fs::create_directory(app.path());
         ScriptedDialogs quiet;
         ASSERT_TRUE(EnsureWorkingFolder(ws, quiet, files));
-        writeBytes(side.keyList, LinesFile(keys));
+        WriteBytes(side.keyList, LinesFile(keys));
         if (stale) {
-          writeBytes(message, staleBytes);
+          WriteBytes(message, staleBytes);
         }
         FailingFiles failing;
         stop ? failing.stopAfter(n) : failing.failAt(n);
@@ -179,10 +179,10 @@ TEST_F(Encryption, NoInterruptionLetsAKeyBeUsedTwice) {
 
         const bool taken = ReadKeyList(side.keyList) == KeyListAfterTaking(keys, 1);
         EXPECT_TRUE(taken || ReadKeyList(side.keyList) == keys);
-        EXPECT_EQ(readBytes(side.counter), taken ? " 1 \r\n" : "0\r\n");
+        EXPECT_EQ(ReadBytes(side.counter), taken ? " 1 \r\n" : "0\r\n");
         EXPECT_EQ(fs::exists(message), taken || stale);
-        EXPECT_EQ(readBytes(message) == staleBytes, stale && !taken);  // never lost when taken
-        EXPECT_EQ(snapshot(ws.messaggi()).find(".tobrel"), std::string::npos);
+        EXPECT_EQ(ReadBytes(message) == staleBytes, stale && !taken);  // never lost when taken
+        EXPECT_EQ(Snapshot(ws.messaggi()).find(".tobrel"), std::string::npos);
         EXPECT_FALSE(fs::exists(JournalFile(ws)));
         if (outcome == Outcome::Done) {
           EXPECT_TRUE(fs::exists(message));

@@ -32,29 +32,29 @@ namespace {
 
 using support::FailingFiles;
 using support::Interrupted;
-using support::readBytes;
+using support::ReadBytes;
 using support::ScriptedDialogs;
 using support::TempFolder;
-using support::writeBytes;
+using support::WriteBytes;
 
 using Tree = std::map<std::string, std::string>;
 
 /// Every file and folder under `root`, by path relative to it, with its bytes.
-Tree treeOf(const fs::path& root) {
+Tree TreeOf(const fs::path& root) {
   Tree tree;
   if (!fs::exists(root)) {
     return tree;
   }
   for (const auto& entry : fs::recursive_directory_iterator(root)) {
     tree[fs::relative(entry.path(), root).string()] =
-        entry.is_directory() ? "<folder>" : readBytes(entry.path());
+        entry.is_directory() ? "<folder>" : ReadBytes(entry.path());
   }
   return tree;
 }
 
 /// The key store (counters, positions, lists and used keys) with what it rests on: the
 /// archive texts and INFO.txt.
-bool inStore(const std::string& path) {
+bool InStore(const std::string& path) {
   return (path.starts_with("app/LAVORO/CHIAVI/") && path != "app/LAVORO/CHIAVI/USATE") ||
          path.starts_with("app/LAVORO/ARCHIVIO/") || path == "app/LAVORO/INFO.txt";
 }
@@ -62,7 +62,7 @@ bool inStore(const std::string& path) {
 /// Where the save of the matrix writes, relative to the run folder.
 const fs::path kBackup = fs::path("desk") / "copia";
 
-std::string valueIn(const Tree& tree, const std::string& path) {
+std::string ValueIn(const Tree& tree, const std::string& path) {
   const auto found = tree.find(path);
   return found == tree.end() ? "<absent>" : found->second;
 }
@@ -84,33 +84,33 @@ class FaultMatrix : public ::testing::Test {
     RealFiles real;
     const Workspace model{modelApp.path()};
     ASSERT_TRUE(EnsureWorkingFolder(model, quiet, real));
-    writeBytes(model.infoFile(), "ANNA-01\r\nCognome: Rossi\r\n");
-    const std::string archive = readBytes(fs::path(TOBREL_TESTDATA) / "archive_sample.txt");
-    writeBytes(model.archivio() / "ArchCifra.txt", archive);
-    writeBytes(model.archivio() / "ArchDecifra.txt", archive);
-    writeBytes(EncryptionSide(model).keyList, DrawKeyList(77.0));
-    writeBytes(DecryptionSide(model).keyList, DrawKeyList(77.0));
-    writeBytes(desk.path() / "Lettera.txt", "Caro Bruno,\r\nprima lettera.\r\n");
-    writeBytes(desk.path() / "Nota.txt", "una nota\r\n");
+    WriteBytes(model.infoFile(), "ANNA-01\r\nCognome: Rossi\r\n");
+    const std::string archive = ReadBytes(fs::path(TOBREL_TESTDATA) / "archive_sample.txt");
+    WriteBytes(model.archivio() / "ArchCifra.txt", archive);
+    WriteBytes(model.archivio() / "ArchDecifra.txt", archive);
+    WriteBytes(EncryptionSide(model).keyList, DrawKeyList(77.0));
+    WriteBytes(DecryptionSide(model).keyList, DrawKeyList(77.0));
+    WriteBytes(desk.path() / "Lettera.txt", "Caro Bruno,\r\nprima lettera.\r\n");
+    WriteBytes(desk.path() / "Nota.txt", "una nota\r\n");
     // The backup that a save replaces: the folder as it was before its first message.
-    copyFolder(real, model.lavoro(), desk.path() / "copia");
-    writeBytes(desk.path() / "copia" / "solo.txt", "solo qui");
+    CopyFolder(real, model.lavoro(), desk.path() / "copia");
+    WriteBytes(desk.path() / "copia" / "solo.txt", "solo qui");
     quiet.chosenFiles = {desk.path() / "Lettera.txt"};
     ASSERT_EQ(EncryptMessage(model, quiet, real), Outcome::Done);
-    writeBytes(model.messaggi() / u8"Lettera÷1.txt", "testo di prima");
-    writeBytes(model.messaggi() / "Nota_VER.txt", "copia di prima");
+    WriteBytes(model.messaggi() / u8"Lettera÷1.txt", "testo di prima");
+    WriteBytes(model.messaggi() / "Nota_VER.txt", "copia di prima");
 
     // A folder saved from another working folder, three messages further on.
-    copyFolder(real, model.lavoro(), desk.path() / "salvata");
-    writeBytes(desk.path() / "salvata" / "INFO.txt", "BRUNO-02\r\n");
-    writeBytes(desk.path() / "salvata" / "CHIAVI" / "CodiceCfr.txt", " 4 \r\n");
-    writeBytes(desk.path() / "salvata" / "CHIAVI" / "CIFRATORE.txt",
+    CopyFolder(real, model.lavoro(), desk.path() / "salvata");
+    WriteBytes(desk.path() / "salvata" / "INFO.txt", "BRUNO-02\r\n");
+    WriteBytes(desk.path() / "salvata" / "CHIAVI" / "CodiceCfr.txt", " 4 \r\n");
+    WriteBytes(desk.path() / "salvata" / "CHIAVI" / "CIFRATORE.txt",
                LinesFile(KeyListAfterTaking(
                    KeyListAfterTaking(
                        KeyListAfterTaking(ReadKeyList(EncryptionSide(model).keyList), 1), 1),
                    1)));
-    writeBytes(desk.path() / "salvata" / "MESSAGGI" / u8"Altra©4cfr.txt", "1\r\n9\r\n");
-    writeBytes(desk.path() / "salvata" / "ARCHIVIO" / "ArchDecifra.txt",
+    WriteBytes(desk.path() / "salvata" / "MESSAGGI" / u8"Altra©4cfr.txt", "1\r\n9\r\n");
+    WriteBytes(desk.path() / "salvata" / "ARCHIVIO" / "ArchDecifra.txt",
                archive + "un nuovo testo per la decifrazione\r\n");
   }
 
@@ -146,7 +146,7 @@ class FaultMatrix : public ::testing::Test {
     RealFiles real;
     WindowState restarted;
     EXPECT_TRUE(CompleteWorkingFolder(ws, quiet, real, restarted));
-    Tree tree = treeOf(run.path());
+    Tree tree = TreeOf(run.path());
     return tree;
   }
 
@@ -179,7 +179,7 @@ class FaultMatrix : public ::testing::Test {
 };
 
 /// Every operation that writes, on the fixture's folder.
-std::vector<Case> writingOperations() {
+std::vector<Case> WritingOperations() {
   return {
       {"cifratore", 4, "", nullptr},
       {"decifratore", 5, "", nullptr},
@@ -193,7 +193,7 @@ std::vector<Case> writingOperations() {
 }
 
 TEST_F(FaultMatrix, EveryWritingOperationSurvivesEveryFailureAndStop) {
-  for (const Case& c : writingOperations()) {
+  for (const Case& c : WritingOperations()) {
     RealFiles real;
     const Tree before = [&] {
       const Workspace ws{run.path() / "app"};
@@ -201,7 +201,7 @@ TEST_F(FaultMatrix, EveryWritingOperationSurvivesEveryFailureAndStop) {
       if (c.prepare) {
         c.prepare(ws);
       }
-      return treeOf(run.path());
+      return TreeOf(run.path());
     }();
     const Tree after = runOnce(c, real);
     ASSERT_NE(before, after) << c.name << " changes nothing";
@@ -225,12 +225,12 @@ TEST_F(FaultMatrix, EveryWritingOperationSurvivesEveryFailureAndStop) {
         bool storeAfter = true;
         for (const Tree* side : {&before, &after}) {
           for (const auto& [path, bytes] : *side) {
-            const std::string now = valueIn(result, path);
-            EXPECT_TRUE(now == valueIn(before, path) || now == valueIn(after, path))
+            const std::string now = ValueIn(result, path);
+            EXPECT_TRUE(now == ValueIn(before, path) || now == ValueIn(after, path))
                 << "half done: " << path;
-            if (inStore(path)) {
-              storeBefore = storeBefore && now == valueIn(before, path);
-              storeAfter = storeAfter && now == valueIn(after, path);
+            if (InStore(path)) {
+              storeBefore = storeBefore && now == ValueIn(before, path);
+              storeAfter = storeAfter && now == ValueIn(after, path);
             }
           }
         }
@@ -241,7 +241,7 @@ TEST_F(FaultMatrix, EveryWritingOperationSurvivesEveryFailureAndStop) {
           EXPECT_EQ(result, after);
         }
         if (c.name == "cifra" && storeBefore) {
-          EXPECT_EQ(valueIn(result, "app/LAVORO/MESSAGGI/Nota©2cfr.txt"), "<absent>");
+          EXPECT_EQ(ValueIn(result, "app/LAVORO/MESSAGGI/Nota©2cfr.txt"), "<absent>");
         }
         if (c.name == "salva") {
           checkBackupThenSaveAgain();
@@ -257,7 +257,7 @@ TEST_F(FaultMatrix, EveryWritingOperationSurvivesEveryFailureAndStop) {
 
 TEST_F(FaultMatrix, ASystemErrorIsReportedWithTheFileAndItsCauseNeverAsAWrongFile) {
   // The key and message operations; saving and replacing have their own messages.
-  std::vector<Case> cases = writingOperations();
+  std::vector<Case> cases = WritingOperations();
   std::erase_if(cases, [](const Case& c) { return c.option > 5; });
   const std::vector<std::pair<int, std::string>> causes = {
       {ENOSPC, "spazio su disco esaurito"},

@@ -15,7 +15,7 @@ namespace tobrel {
 namespace {
 
 /// A store in use on both sides: 4 keys sent, 2 received, positions 505 and 0.
-FolderStore storeInUse() {
+FolderStore StoreInUse() {
   const std::vector<std::string> keys = SplitLines(DrawKeyList(5.0));
   return {
       {"INFO.txt", "ROSSI01\r\n"},
@@ -88,7 +88,7 @@ TEST(StoreDisagreement, KeyFilesThatCannotBelongTogetherAreNamed) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     FolderStore store =
-        std::string(c.name) == "nothing of the store" ? FolderStore{} : storeInUse();
+        std::string(c.name) == "nothing of the store" ? FolderStore{} : StoreInUse();
     for (const std::string& file : c.removed) {
       store.erase(file);
     }
@@ -137,7 +137,7 @@ TEST(StoreRollbacks, OnlyTheSameTextWithAnEarlierPlaceOrALowerCounterGoesBack) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const FolderStore current = storeInUse();
+    const FolderStore current = StoreInUse();
     FolderStore incoming;
     for (const auto& [file, bytes] : c.incoming) {
       incoming[file] = bytes;

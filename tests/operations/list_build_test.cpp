@@ -33,17 +33,17 @@ namespace {
 
 using support::FailingFiles;
 using support::Interrupted;
-using support::readBytes;
+using support::ReadBytes;
 using support::ScriptedDialogs;
-using support::snapshot;
+using support::Snapshot;
 using support::TempFolder;
-using support::writeBytes;
+using support::WriteBytes;
 
-std::string testFile(const std::string& name) {
-  return readBytes(fs::path(TOBREL_TESTDATA) / name);
+std::string TestFile(const std::string& name) {
+  return ReadBytes(fs::path(TOBREL_TESTDATA) / name);
 }
 
-std::string sha256(std::string_view bytes) {
+std::string Sha256(std::string_view bytes) {
   std::array<unsigned char, crypto_hash_sha256_BYTES> hash{};
   crypto_hash_sha256(hash.data(), reinterpret_cast<const unsigned char*>(bytes.data()),
                      bytes.size());
@@ -111,30 +111,31 @@ struct Store {
     WindowState state;
     EXPECT_TRUE(CompleteWorkingFolder(ws, quiet, files, state));
     for (const StoreSide& side : {EncryptionSide(ws), DecryptionSide(ws)}) {
-      writeBytes(side.archive, testFile("archive_sample.txt"));
-      writeBytes(side.keyList, LinesFile({std::string(230, '1'), "", ""}));
-      writeBytes(side.counter, NumberLine(2));
+      WriteBytes(side.archive, TestFile("archive_sample.txt"));
+      WriteBytes(side.keyList, LinesFile({std::string(230, '1'), "", ""}));
+      WriteBytes(side.counter, NumberLine(2));
     }
-    writeBytes(UsedKeyFile(ws, 1), TextLine(std::string(240, '3')));
-    writeBytes(UsedKeyFile(ws, 2), TextLine(std::string(250, '4')));
+    WriteBytes(UsedKeyFile(ws, 1), TextLine(std::string(240, '3')));
+    WriteBytes(UsedKeyFile(ws, 2), TextLine(std::string(250, '4')));
   }
 
-  [[nodiscard]] std::string now() const { return snapshot(ws.appFolder); }
+  [[nodiscard]] std::string now() const { return Snapshot(ws.appFolder); }
 };
 
-Outcome run(const Profile& profile, const Store& store, ScriptedDialogs& dialogs, Files& files) {
+Outcome RunBuild(const Profile& profile, const Store& store, ScriptedDialogs& dialogs,
+                 Files& files) {
   return profile.build(store.ws, dialogs, files);
 }
 
-Outcome runAnswering(const Profile& profile, const Store& store, Answer answer) {
+Outcome RunBuildAnswering(const Profile& profile, const Store& store, Answer answer) {
   ScriptedDialogs dialogs;
   dialogs.answers = {answer};
   RealFiles files;
-  return run(profile, store, dialogs, files);
+  return RunBuild(profile, store, dialogs, files);
 }
 
 /// The key list that the window of `text` at `place` gives, through the build's own steps.
-std::string listFromWindow(std::string_view text, size_t place) {
+std::string ListFromWindow(std::string_view text, size_t place) {
   const SeedStretch stretch =
       SeedStretchOf(DigitStringOf(text.substr(place - 1, kArchiveWindowLength)));
   return DrawKeyList(NumericValue(stretch.digits));
@@ -211,8 +212,8 @@ struct BuildVector {
   std::string listSha256;
 };
 
-std::vector<BuildVector> loadBuildVectors() {
-  std::istringstream in(testFile("list_build_vectors.txt"));
+std::vector<BuildVector> LoadBuildVectors() {
+  std::istringstream in(TestFile("list_build_vectors.txt"));
   std::vector<BuildVector> vectors;
   for (std::string line; std::getline(in, line);) {
     if (line.empty() || line.front() == '#') {
@@ -228,11 +229,11 @@ std::vector<BuildVector> loadBuildVectors() {
 }
 
 TEST(ListBuild, BothBuildsWriteTheKnownListOfEachWindow) {
-  const std::vector<BuildVector> vectors = loadBuildVectors();
+  const std::vector<BuildVector> vectors = LoadBuildVectors();
   ASSERT_FALSE(vectors.empty()) << "list_build_vectors.txt is missing";
   for (const BuildVector& v : vectors) {
     SCOPED_TRACE(v.archive + " from position " + std::to_string(v.position));
-    const std::string text = testFile(v.archive);
+    const std::string text = TestFile(v.archive);
     const std::string digits = DigitStringOf(text.substr(v.place - 1, kArchiveWindowLength));
     EXPECT_EQ(digits.size(), v.digits);
     const SeedStretch stretch = SeedStretchOf(digits);
@@ -244,13 +245,13 @@ TEST(ListBuild, BothBuildsWriteTheKnownListOfEachWindow) {
       SCOPED_TRACE(profile->name);
       Store store;
       const StoreSide side = profile->side(store.ws);
-      writeBytes(side.archive, text);
-      writeBytes(side.position, v.position == 0 ? "0" : NumberLine(v.position));
-      ASSERT_EQ(runAnswering(*profile, store, Answer::Yes), Outcome::Done);
-      EXPECT_EQ(sha256(readBytes(side.keyList)), v.listSha256);
-      EXPECT_EQ(readBytes(side.position), NumberLine(v.place));
-      EXPECT_EQ(readBytes(side.counter), "0\r\n");
-      EXPECT_EQ(readBytes(side.archive), text);
+      WriteBytes(side.archive, text);
+      WriteBytes(side.position, v.position == 0 ? "0" : NumberLine(v.position));
+      ASSERT_EQ(RunBuildAnswering(*profile, store, Answer::Yes), Outcome::Done);
+      EXPECT_EQ(Sha256(ReadBytes(side.keyList)), v.listSha256);
+      EXPECT_EQ(ReadBytes(side.position), NumberLine(v.place));
+      EXPECT_EQ(ReadBytes(side.counter), "0\r\n");
+      EXPECT_EQ(ReadBytes(side.archive), text);
     }
   }
 }
@@ -262,13 +263,13 @@ TEST(ListBuild, ASuccessfulBuildAsksOnceAndReplacesListPositionAndCounter) {
     ScriptedDialogs dialogs;
     dialogs.answers = {Answer::Yes};
     RealFiles files;
-    ASSERT_EQ(run(*profile, store, dialogs, files), Outcome::Done);
+    ASSERT_EQ(RunBuild(*profile, store, dialogs, files), Outcome::Done);
     EXPECT_EQ(dialogs.messages(), (std::vector<Message>{profile->confirmation, profile->done}));
 
     const StoreSide side = profile->side(store.ws);
-    EXPECT_EQ(readBytes(side.keyList), listFromWindow(testFile("archive_sample.txt"), 5));
-    EXPECT_EQ(readBytes(side.position), " 5 \r\n");
-    EXPECT_EQ(readBytes(side.counter), "0\r\n");
+    EXPECT_EQ(ReadBytes(side.keyList), ListFromWindow(TestFile("archive_sample.txt"), 5));
+    EXPECT_EQ(ReadBytes(side.position), " 5 \r\n");
+    EXPECT_EQ(ReadBytes(side.counter), "0\r\n");
     EXPECT_FALSE(PathExists(JournalFile(store.ws)));
     // Only the decryption build touches USATE, and empties it.
     EXPECT_EQ(fs::is_empty(store.ws.usate()), profile == &kDecryption);
@@ -278,15 +279,15 @@ TEST(ListBuild, ASuccessfulBuildAsksOnceAndReplacesListPositionAndCounter) {
 TEST(ListBuild, TheDecryptionBuildLeavesUsateEmptyWhetherOrNotItExisted) {
   Store store;
   fs::remove_all(store.ws.usate());
-  ASSERT_EQ(runAnswering(kDecryption, store, Answer::Yes), Outcome::Done);
+  ASSERT_EQ(RunBuildAnswering(kDecryption, store, Answer::Yes), Outcome::Done);
   EXPECT_TRUE(fs::is_directory(store.ws.usate()));
   EXPECT_TRUE(fs::is_empty(store.ws.usate()));
 
-  writeBytes(store.ws.usate() / "7.txt", TextLine(std::string(200, '7')));
-  writeBytes(store.ws.usate() / "appunti.doc", "not a key, deleted all the same");
+  WriteBytes(store.ws.usate() / "7.txt", TextLine(std::string(200, '7')));
+  WriteBytes(store.ws.usate() / "appunti.doc", "not a key, deleted all the same");
   fs::create_directory(store.ws.usate() / "cartella");  // folders stay, as before
-  support::makeSymlink(store.app.path() / "nowhere", store.ws.usate() / "8.txt");
-  ASSERT_EQ(runAnswering(kDecryption, store, Answer::Yes), Outcome::Done);
+  support::MakeSymlink(store.app.path() / "nowhere", store.ws.usate() / "8.txt");
+  ASSERT_EQ(RunBuildAnswering(kDecryption, store, Answer::Yes), Outcome::Done);
   std::vector<fs::path> left;
   for (const auto& entry : fs::directory_iterator(store.ws.usate())) {
     left.push_back(entry.path().filename());
@@ -302,7 +303,7 @@ TEST(ListBuild, AnsweringNoLeavesEveryFileAsItWas) {
     ScriptedDialogs dialogs;
     dialogs.answers = {Answer::No};
     RealFiles files;
-    EXPECT_EQ(run(*profile, store, dialogs, files), Outcome::Cancelled);
+    EXPECT_EQ(RunBuild(*profile, store, dialogs, files), Outcome::Cancelled);
     EXPECT_EQ(dialogs.messages(), std::vector<Message>{profile->confirmation});
     EXPECT_EQ(store.now(), before);
   }
@@ -318,32 +319,32 @@ TEST(ListBuild, ATextTooShortForTheNextWindowIsResetWithoutAQuestion) {
       {"0", 505, true},         {"0", 504, false}, {" 5 \r\n", 1010, true},
       {" 5 \r\n", 1009, false}, {"0", 36, false},  {" 1515 \r\n", 1630, false},
   };
-  const std::string sample = testFile("archive_sample.txt");
+  const std::string sample = TestFile("archive_sample.txt");
   for (const Profile* profile : kProfiles) {
     for (const Case& c : cases) {
       SCOPED_TRACE(profile->name + ", position " + c.position + ", " + std::to_string(c.length) +
                    " characters");
       Store store;
       const StoreSide side = profile->side(store.ws);
-      writeBytes(side.archive, sample.substr(0, c.length));
-      writeBytes(side.position, c.position);
+      WriteBytes(side.archive, sample.substr(0, c.length));
+      WriteBytes(side.position, c.position);
       const std::string before = store.now();
       ScriptedDialogs dialogs;
       dialogs.answers = {Answer::Yes};
       RealFiles files;
-      const Outcome outcome = run(*profile, store, dialogs, files);
+      const Outcome outcome = RunBuild(*profile, store, dialogs, files);
       if (c.builds) {
         EXPECT_EQ(outcome, Outcome::Done);
-        EXPECT_EQ(readBytes(side.position), c.position == "0" ? " 5 \r\n" : " 510 \r\n");
+        EXPECT_EQ(ReadBytes(side.position), c.position == "0" ? " 5 \r\n" : " 510 \r\n");
         continue;
       }
       EXPECT_EQ(outcome, Outcome::Refused);
       EXPECT_EQ(dialogs.messages(), std::vector<Message>{profile->tooShort});
-      EXPECT_EQ(readBytes(side.archive), "abcdefghijklmnopqrstuvxwyz\r\n");
-      EXPECT_EQ(readBytes(side.position), "0\r\n");
+      EXPECT_EQ(ReadBytes(side.archive), "abcdefghijklmnopqrstuvxwyz\r\n");
+      EXPECT_EQ(ReadBytes(side.position), "0\r\n");
       // Nothing else changed.
-      writeBytes(side.archive, sample.substr(0, c.length));
-      writeBytes(side.position, c.position);
+      WriteBytes(side.archive, sample.substr(0, c.length));
+      WriteBytes(side.position, c.position);
       EXPECT_EQ(store.now(), before);
     }
   }
@@ -365,7 +366,7 @@ TEST(ListBuild, APositionFileWithoutAPositionEndsTheBuildWithNothingWritten) {
       Store store;
       const StoreSide side = profile->side(store.ws);
       if (position) {
-        writeBytes(side.position, *position);
+        WriteBytes(side.position, *position);
       } else {
         fs::remove(side.position);
       }
@@ -373,7 +374,7 @@ TEST(ListBuild, APositionFileWithoutAPositionEndsTheBuildWithNothingWritten) {
       ScriptedDialogs dialogs;
       dialogs.answers = {Answer::Yes};
       RealFiles files;
-      EXPECT_EQ(run(*profile, store, dialogs, files), Outcome::Failed);
+      EXPECT_EQ(RunBuild(*profile, store, dialogs, files), Outcome::Failed);
       EXPECT_EQ(dialogs.messages(), std::vector<Message>{profile->positionMissing});
       EXPECT_EQ(store.now(), before);
     }
@@ -388,7 +389,7 @@ TEST(ListBuild, AMissingArchiveTextEndsTheBuildWithItsMessage) {
     const std::string before = store.now();
     ScriptedDialogs dialogs;
     RealFiles files;
-    EXPECT_EQ(run(*profile, store, dialogs, files), Outcome::Failed);
+    EXPECT_EQ(RunBuild(*profile, store, dialogs, files), Outcome::Failed);
     EXPECT_EQ(dialogs.messages(), std::vector<Message>{profile->archiveMissing});
     EXPECT_EQ(store.now(), before);
   }
@@ -397,37 +398,37 @@ TEST(ListBuild, AMissingArchiveTextEndsTheBuildWithItsMessage) {
 TEST(ListBuild, MirroredStoresGetByteIdenticalLists) {
   Store sender;
   Store receiver;
-  const std::string text = testFile("archive_sample.txt").substr(40);
-  writeBytes(EncryptionSide(sender.ws).archive, text);
-  writeBytes(EncryptionSide(sender.ws).position, " 5 \r\n");
-  writeBytes(DecryptionSide(receiver.ws).archive, text);
-  writeBytes(DecryptionSide(receiver.ws).position, " 5 \r\n");
+  const std::string text = TestFile("archive_sample.txt").substr(40);
+  WriteBytes(EncryptionSide(sender.ws).archive, text);
+  WriteBytes(EncryptionSide(sender.ws).position, " 5 \r\n");
+  WriteBytes(DecryptionSide(receiver.ws).archive, text);
+  WriteBytes(DecryptionSide(receiver.ws).position, " 5 \r\n");
   fs::remove_all(receiver.ws.usate());
 
-  ASSERT_EQ(runAnswering(kEncryption, sender, Answer::Yes), Outcome::Done);
-  ASSERT_EQ(runAnswering(kDecryption, receiver, Answer::Yes), Outcome::Done);
-  const std::string list = readBytes(EncryptionSide(sender.ws).keyList);
-  EXPECT_EQ(readBytes(DecryptionSide(receiver.ws).keyList), list);
-  EXPECT_EQ(list, listFromWindow(text, 510));
-  EXPECT_EQ(readBytes(EncryptionSide(sender.ws).position),
-            readBytes(DecryptionSide(receiver.ws).position));
+  ASSERT_EQ(RunBuildAnswering(kEncryption, sender, Answer::Yes), Outcome::Done);
+  ASSERT_EQ(RunBuildAnswering(kDecryption, receiver, Answer::Yes), Outcome::Done);
+  const std::string list = ReadBytes(EncryptionSide(sender.ws).keyList);
+  EXPECT_EQ(ReadBytes(DecryptionSide(receiver.ws).keyList), list);
+  EXPECT_EQ(list, ListFromWindow(text, 510));
+  EXPECT_EQ(ReadBytes(EncryptionSide(sender.ws).position),
+            ReadBytes(DecryptionSide(receiver.ws).position));
 }
 
 TEST(ListBuild, TwoBuildsInARowLeaveTheListOfTheSecondWindow) {
   Store store;
-  ASSERT_EQ(runAnswering(kEncryption, store, Answer::Yes), Outcome::Done);
-  ASSERT_EQ(runAnswering(kEncryption, store, Answer::Yes), Outcome::Done);
+  ASSERT_EQ(RunBuildAnswering(kEncryption, store, Answer::Yes), Outcome::Done);
+  ASSERT_EQ(RunBuildAnswering(kEncryption, store, Answer::Yes), Outcome::Done);
   const StoreSide side = EncryptionSide(store.ws);
-  EXPECT_EQ(readBytes(side.position), " 510 \r\n");
-  EXPECT_EQ(readBytes(side.keyList), listFromWindow(testFile("archive_sample.txt"), 510));
+  EXPECT_EQ(ReadBytes(side.position), " 510 \r\n");
+  EXPECT_EQ(ReadBytes(side.keyList), ListFromWindow(TestFile("archive_sample.txt"), 510));
 }
 
 TEST(ListBuild, AWindowWithoutLowerCaseLettersStillBuildsFromSeedZero) {
   Store store;
   const StoreSide side = DecryptionSide(store.ws);
-  writeBytes(side.archive, testFile("archive_capitals.txt"));
-  ASSERT_EQ(runAnswering(kDecryption, store, Answer::Yes), Outcome::Done);
-  EXPECT_EQ(readBytes(side.keyList), DrawKeyList(0.0));
+  WriteBytes(side.archive, TestFile("archive_capitals.txt"));
+  ASSERT_EQ(RunBuildAnswering(kDecryption, store, Answer::Yes), Outcome::Done);
+  EXPECT_EQ(ReadBytes(side.keyList), DrawKeyList(0.0));
 }
 
 /// The store before and after a successful decryption build, and its file changes.
@@ -437,21 +438,21 @@ struct BuildStates {
   int changes = 0;
 };
 
-BuildStates decryptionBuildStates() {
+BuildStates DecryptionBuildStates() {
   Store store;
   BuildStates states;
   states.before = store.now();
   ScriptedDialogs dialogs;
   dialogs.answers = {Answer::Yes};
   FailingFiles counting;
-  EXPECT_EQ(run(kDecryption, store, dialogs, counting), Outcome::Done);
+  EXPECT_EQ(RunBuild(kDecryption, store, dialogs, counting), Outcome::Done);
   states.after = store.now();
   states.changes = counting.changes();
   return states;
 }
 
 TEST(ListBuild, AFailureAtAnyChangeLeavesTheWholeOldStoreOrTheWholeNewOne) {
-  const BuildStates states = decryptionBuildStates();
+  const BuildStates states = DecryptionBuildStates();
   ASSERT_GT(states.changes, 4);
   for (int n = 1; n <= states.changes; ++n) {
     SCOPED_TRACE("change " + std::to_string(n) + " fails");
@@ -460,7 +461,7 @@ TEST(ListBuild, AFailureAtAnyChangeLeavesTheWholeOldStoreOrTheWholeNewOne) {
     dialogs.answers = {Answer::Yes};
     FailingFiles files;
     files.failAt(n);
-    const Outcome outcome = run(kDecryption, store, dialogs, files);
+    const Outcome outcome = RunBuild(kDecryption, store, dialogs, files);
     RealFiles real;
     RecoverKeyStore(store.ws, real);  // what the next operation does first
     if (outcome == Outcome::Done) {
@@ -481,7 +482,7 @@ TEST(ListBuild, AFailureAtAnyChangeLeavesTheWholeOldStoreOrTheWholeNewOne) {
 }
 
 TEST(ListBuild, AnInterruptionAtAnyChangeIsCompletedAtTheNextStart) {
-  const BuildStates states = decryptionBuildStates();
+  const BuildStates states = DecryptionBuildStates();
   for (int n = 1; n <= states.changes; ++n) {
     SCOPED_TRACE("stopped after change " + std::to_string(n));
     Store store;
@@ -489,7 +490,7 @@ TEST(ListBuild, AnInterruptionAtAnyChangeIsCompletedAtTheNextStart) {
     dialogs.answers = {Answer::Yes};
     FailingFiles files;
     files.stopAfter(n);
-    EXPECT_THROW(run(kDecryption, store, dialogs, files), Interrupted);
+    EXPECT_THROW(RunBuild(kDecryption, store, dialogs, files), Interrupted);
     ScriptedDialogs startUp;
     RealFiles real;
     WindowState state;
@@ -503,18 +504,18 @@ TEST(ListBuild, APendingUpdateIsFinishedBeforeThePositionIsRead) {
   const StoreSide side = EncryptionSide(store.ws);
   KeyStoreUpdate pending(store.ws);
   pending.write(side.position, NumberLine(5));
-  writeBytes(JournalFile(store.ws), EncodeJournal(pending.records()));
+  WriteBytes(JournalFile(store.ws), EncodeJournal(pending.records()));
 
-  ASSERT_EQ(runAnswering(kEncryption, store, Answer::Yes), Outcome::Done);
-  EXPECT_EQ(readBytes(side.position), " 510 \r\n");
+  ASSERT_EQ(RunBuildAnswering(kEncryption, store, Answer::Yes), Outcome::Done);
+  EXPECT_EQ(ReadBytes(side.position), " 510 \r\n");
 
   // A pending update that cannot be finished stops the build with its own message.
-  writeBytes(JournalFile(store.ws), EncodeJournal(pending.records()));
+  WriteBytes(JournalFile(store.ws), EncodeJournal(pending.records()));
   const std::string before = store.now();
   ScriptedDialogs dialogs;
   FailingFiles failing;
   failing.failAt(1);
-  EXPECT_EQ(run(kEncryption, store, dialogs, failing), Outcome::Failed);
+  EXPECT_EQ(RunBuild(kEncryption, store, dialogs, failing), Outcome::Failed);
   EXPECT_EQ(dialogs.messages(),
             std::vector<Message>{KeyStoreRecoveryError(
                 FileError("scrivere il file", side.position, "injected"), false)});
@@ -524,16 +525,16 @@ TEST(ListBuild, APendingUpdateIsFinishedBeforeThePositionIsRead) {
 TEST(ListBuild, AFailedResetIsReportedAfterTheTooShortMessage) {
   Store store;
   const StoreSide side = EncryptionSide(store.ws);
-  writeBytes(side.archive, "troppo corto\r\n");
+  WriteBytes(side.archive, "troppo corto\r\n");
   ScriptedDialogs dialogs;
   FailingFiles files;
   files.failAt(1);
-  EXPECT_EQ(run(kEncryption, store, dialogs, files), Outcome::Failed);
+  EXPECT_EQ(RunBuild(kEncryption, store, dialogs, files), Outcome::Failed);
   const Message failed{Icon::Critical, Buttons::Ok, "Errore",
                        "Non è stato possibile scrivere il file:\n\n" + side.archive.string()};
   EXPECT_EQ(dialogs.messages(), (std::vector<Message>{kEncryption.tooShort, failed}));
-  EXPECT_EQ(readBytes(side.archive), "troppo corto\r\n");
-  EXPECT_EQ(readBytes(side.position), "0\r\n");
+  EXPECT_EQ(ReadBytes(side.archive), "troppo corto\r\n");
+  EXPECT_EQ(ReadBytes(side.position), "0\r\n");
 }
 
 }  // namespace

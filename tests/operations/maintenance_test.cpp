@@ -24,11 +24,11 @@ namespace {
 using support::BrowseRequest;
 using support::DialogEvent;
 using support::FailingFiles;
-using support::readBytes;
+using support::ReadBytes;
 using support::ScriptedDialogs;
-using support::snapshot;
+using support::Snapshot;
 using support::TempFolder;
-using support::writeBytes;
+using support::WriteBytes;
 
 /// A complete working folder whose INFO.txt holds `code`, started as the window starts it.
 class Maintenance : public ::testing::Test {
@@ -39,7 +39,7 @@ class Maintenance : public ::testing::Test {
     ScriptedDialogs quiet;
     RealFiles real;
     ASSERT_TRUE(EnsureWorkingFolder(ws, quiet, real));
-    writeBytes(ws.infoFile(), code + "\r\nCognome: Rossi\r\n");
+    WriteBytes(ws.infoFile(), code + "\r\nCognome: Rossi\r\n");
     state = WindowState{};
     ASSERT_TRUE(CompleteWorkingFolder(ws, quiet, real, state));
   }
@@ -47,13 +47,13 @@ class Maintenance : public ::testing::Test {
   /// A folder saved from another working folder whose code is `code`, seven messages on.
   fs::path savedFolder(const std::string& name, const std::string& code) {
     const fs::path folder = elsewhere.path() / PathFromUtf8(name);
-    copyFolder(files, ws.lavoro(), folder);
-    writeBytes(folder / "INFO.txt", code + "\r\n");
-    writeBytes(folder / "CHIAVI" / "CodiceCfr.txt", " 7 \r\n");
+    CopyFolder(files, ws.lavoro(), folder);
+    WriteBytes(folder / "INFO.txt", code + "\r\n");
+    WriteBytes(folder / "CHIAVI" / "CodiceCfr.txt", " 7 \r\n");
     const fs::path keyList = folder / "CHIAVI" / "CIFRATORE.txt";
     if (HasKeyOnTop(keyList)) {
       const auto sent = static_cast<size_t>(*ReadNumberFile(ws.chiavi() / "CodiceCfr.txt").value);
-      writeBytes(keyList, LinesFile(KeyListAfterTaking(ReadKeyList(keyList), 7 - sent)));
+      WriteBytes(keyList, LinesFile(KeyListAfterTaking(ReadKeyList(keyList), 7 - sent)));
     }
     return folder;
   }
@@ -62,15 +62,15 @@ class Maintenance : public ::testing::Test {
   /// received with their used keys.
   void useKeys() {
     const std::vector<std::string> keys = SplitLines(DrawKeyList(5.0));
-    writeBytes(ws.archivio() / "ArchCifra.txt", std::string(2000, 'a'));
-    writeBytes(ws.archivio() / "ArchDecifra.txt", std::string(1200, 'b'));
-    writeBytes(ws.chiavi() / "Primi.txt", NumberLine(505));
-    writeBytes(ws.chiavi() / "CodiceCfr.txt", NumberLine(4));
-    writeBytes(ws.chiavi() / "CodiceDcf.txt", NumberLine(2));
-    writeBytes(ws.chiavi() / "CIFRATORE.txt", LinesFile(KeyListAfterTaking(keys, 4)));
-    writeBytes(ws.chiavi() / "Decifratore.txt", LinesFile(KeyListAfterTaking(keys, 2)));
-    writeBytes(ws.usate() / "1.txt", keys[0] + "\r\n");
-    writeBytes(ws.usate() / "2.txt", keys[1] + "\r\n");
+    WriteBytes(ws.archivio() / "ArchCifra.txt", std::string(2000, 'a'));
+    WriteBytes(ws.archivio() / "ArchDecifra.txt", std::string(1200, 'b'));
+    WriteBytes(ws.chiavi() / "Primi.txt", NumberLine(505));
+    WriteBytes(ws.chiavi() / "CodiceCfr.txt", NumberLine(4));
+    WriteBytes(ws.chiavi() / "CodiceDcf.txt", NumberLine(2));
+    WriteBytes(ws.chiavi() / "CIFRATORE.txt", LinesFile(KeyListAfterTaking(keys, 4)));
+    WriteBytes(ws.chiavi() / "Decifratore.txt", LinesFile(KeyListAfterTaking(keys, 2)));
+    WriteBytes(ws.usate() / "1.txt", keys[0] + "\r\n");
+    WriteBytes(ws.usate() / "2.txt", keys[1] + "\r\n");
   }
 
   Outcome replaceFrom(const fs::path& folder) {
@@ -90,7 +90,7 @@ class Maintenance : public ::testing::Test {
 const Message kReplaceQuestion{Icon::Question, Buttons::YesNo, "ATTENZIONE",
                                "Vuoi modificare il contenuto della cartella:\n\nLAVORO ?"};
 
-Message saveQuestion(const std::string& code) {
+Message SaveQuestion(const std::string& code) {
   return {Icon::Question, Buttons::YesNo, "ATTENZIONE",
           "Vuoi sovrascrivere il contenuto della cartella:\n\n" + code + " ?"};
 }
@@ -98,7 +98,7 @@ Message saveQuestion(const std::string& code) {
 TEST_F(Maintenance, SaveCopiesTheWholeFolderAfterTheQuestion) {
   const fs::path target = elsewhere.path() / "copia";
   fs::create_directory(target);
-  writeBytes(target / "solo.txt", "stays");
+  WriteBytes(target / "solo.txt", "stays");
   dialogs.chosenFolders = {target};
   dialogs.answers = {Answer::Yes};
 
@@ -106,32 +106,32 @@ TEST_F(Maintenance, SaveCopiesTheWholeFolderAfterTheQuestion) {
 
   const std::vector<DialogEvent> expected = {
       BrowseRequest{"Seleziona l'indirizzo in cui salvare la cartella LAVORO:"},
-      saveQuestion("ROSSI01"),
+      SaveQuestion("ROSSI01"),
       Message{Icon::Information, Buttons::Ok, "CONFERMA",
               "Il contenuto della cartella \"LAVORO\"\nè stato salvato nella cartella: \n\n" +
                   target.string()}};
   EXPECT_EQ(dialogs.events, expected);
-  EXPECT_EQ(snapshot(target), snapshot(ws.lavoro()) + "solo.txt=stays\n");
+  EXPECT_EQ(Snapshot(target), Snapshot(ws.lavoro()) + "solo.txt=stays\n");
 }
 
 TEST_F(Maintenance, SaveShowsTheCurrentCodeEvenWhenItIsMissing) {
   startWith("...");
   dialogs.chosenFolders = {elsewhere.path()};
   EXPECT_EQ(SaveWorkingFolder(ws, dialogs, files, state), Outcome::Cancelled);  // answered No
-  EXPECT_EQ(dialogs.messages(), std::vector<Message>{saveQuestion("...")});
+  EXPECT_EQ(dialogs.messages(), std::vector<Message>{SaveQuestion("...")});
   EXPECT_TRUE(fs::is_empty(elsewhere.path()));
 }
 
 TEST_F(Maintenance, NothingChosenEndsSilently) {
-  const std::string before = snapshot(app.path());
+  const std::string before = Snapshot(app.path());
   EXPECT_EQ(SaveWorkingFolder(ws, dialogs, files, state), Outcome::Cancelled);
   EXPECT_EQ(ReplaceWorkingFolder(ws, dialogs, files, state), Outcome::Cancelled);
   EXPECT_TRUE(dialogs.messages().empty());
-  EXPECT_EQ(snapshot(app.path()), before);
+  EXPECT_EQ(Snapshot(app.path()), before);
 }
 
 TEST_F(Maintenance, SaveRefusesADestinationInsideTheWorkingFolderBeforeCopying) {
-  const std::string before = snapshot(app.path());
+  const std::string before = Snapshot(app.path());
   for (const fs::path& into : {ws.lavoro(), ws.chiavi() / "nuova", app.path() / ""}) {
     SCOPED_TRACE(into.string());
     ScriptedDialogs refused;
@@ -142,7 +142,7 @@ TEST_F(Maintenance, SaveRefusesADestinationInsideTheWorkingFolderBeforeCopying) 
     EXPECT_EQ(refused.messages().front().title, "Errore");
     EXPECT_EQ(refused.messages().front().text.rfind("Non puoi salvare", 0), 0U);
   }
-  EXPECT_EQ(snapshot(app.path()), before);
+  EXPECT_EQ(Snapshot(app.path()), before);
 }
 
 TEST_F(Maintenance, AFailingCopyIsReportedAndTheProgramGoesOn) {
@@ -190,23 +190,23 @@ TEST_F(Maintenance, ReplaceReportsTheCodeComparedWithStartUpAndThePreviousImport
     EXPECT_EQ(dialogs.lastCodeLabel(), step.label);
     EXPECT_EQ(state.lastImportedCode, ReadFolderCode(ws));
   }
-  EXPECT_EQ(readBytes(ws.chiavi() / "CodiceCfr.txt"), " 7 \r\n");
+  EXPECT_EQ(ReadBytes(ws.chiavi() / "CodiceCfr.txt"), " 7 \r\n");
   EXPECT_EQ(state.startupFolderCode, "ROSSI01");
   EXPECT_EQ(state.currentFolderCode, "ROSSI01");  // only verification reads it again
 }
 
 TEST_F(Maintenance, ReplaceAnsweredNoChangesNothing) {
   const fs::path other = savedFolder("other", "BIANCHI2");
-  const std::string before = snapshot(app.path());
+  const std::string before = Snapshot(app.path());
   dialogs.chosenFolders = {other};
   EXPECT_EQ(ReplaceWorkingFolder(ws, dialogs, files, state), Outcome::Cancelled);
-  EXPECT_EQ(snapshot(app.path()), before);
+  EXPECT_EQ(Snapshot(app.path()), before);
   EXPECT_TRUE(state.lastImportedCode.empty());
   EXPECT_EQ(dialogs.lastCodeLabel(), CodeLabel{});
 }
 
 TEST_F(Maintenance, ReplaceRefusesTheWorkingFolderItsInsideAndWhatContainsIt) {
-  const std::string before = snapshot(app.path());
+  const std::string before = Snapshot(app.path());
   for (const fs::path& from : {ws.lavoro(), ws.chiavi(), app.path(), app.path().parent_path()}) {
     SCOPED_TRACE(from.string());
     ScriptedDialogs refused;
@@ -216,21 +216,21 @@ TEST_F(Maintenance, ReplaceRefusesTheWorkingFolderItsInsideAndWhatContainsIt) {
     ASSERT_EQ(refused.messages().size(), 1U);
     EXPECT_EQ(refused.messages().front().text.rfind("Non puoi prendere i file", 0), 0U);
   }
-  EXPECT_EQ(snapshot(app.path()), before);
+  EXPECT_EQ(Snapshot(app.path()), before);
   EXPECT_TRUE(state.lastImportedCode.empty());
 }
 
 TEST_F(Maintenance, ReplaceNeverImportsAJournalAndReportsAFileWhereAFolderBelongs) {
   const fs::path folder = savedFolder("odd", "BIANCHI2");
-  writeBytes(folder / "CHIAVI" / "Provv.txt", "an unfinished update of another folder");
-  writeBytes(folder / "CHIAVI" / "PROVV.TXT", "the same, named as another system may");
+  WriteBytes(folder / "CHIAVI" / "Provv.txt", "an unfinished update of another folder");
+  WriteBytes(folder / "CHIAVI" / "PROVV.TXT", "the same, named as another system may");
   EXPECT_EQ(replaceFrom(folder), Outcome::Done);
   EXPECT_FALSE(fs::exists(ws.chiavi() / "Provv.txt"));
   EXPECT_FALSE(fs::exists(ws.chiavi() / "PROVV.TXT"));
-  EXPECT_EQ(readBytes(ws.chiavi() / "CodiceCfr.txt"), " 7 \r\n");
+  EXPECT_EQ(ReadBytes(ws.chiavi() / "CodiceCfr.txt"), " 7 \r\n");
 
   fs::remove_all(folder / "CHIAVI" / "USATE");
-  writeBytes(folder / "CHIAVI" / "USATE", "a file named like the folder");
+  WriteBytes(folder / "CHIAVI" / "USATE", "a file named like the folder");
   EXPECT_EQ(replaceFrom(folder), Outcome::Failed);
   EXPECT_EQ(dialogs.messages().back().text.rfind("La modifica della cartella \"LAVORO\"", 0), 0U);
   EXPECT_TRUE(fs::is_directory(ws.usate()));
@@ -238,19 +238,19 @@ TEST_F(Maintenance, ReplaceNeverImportsAJournalAndReportsAFileWhereAFolderBelong
 
 TEST_F(Maintenance, ReplaceFromAFolderWithoutInfoKeepsTheOldOne) {
   const fs::path folder = elsewhere.path() / "noinfo";
-  writeBytes(folder / "MESSAGGI" / u8"a©1cfr.txt", "1\r\n7\r\n");
+  WriteBytes(folder / "MESSAGGI" / u8"a©1cfr.txt", "1\r\n7\r\n");
   EXPECT_EQ(replaceFrom(folder), Outcome::Done);
   EXPECT_EQ(dialogs.lastCodeLabel().caption, "Codice invariato: ROSSI01");
-  EXPECT_EQ(readBytes(ws.messaggi() / u8"a©1cfr.txt"), "1\r\n7\r\n");
+  EXPECT_EQ(ReadBytes(ws.messaggi() / u8"a©1cfr.txt"), "1\r\n7\r\n");
 }
 
 TEST_F(Maintenance, SaveLeavesTheStoreOfTheWorkingFolderAndNoJournal) {
   useKeys();
   const fs::path target = elsewhere.path() / "copia";
-  writeBytes(target / "CHIAVI" / "USATE" / "9.txt", "a used key of an older list");
-  writeBytes(target / "MESSAGGI" / u8"vecchio©1cfr.txt", "1\r\n5\r\n");
+  WriteBytes(target / "CHIAVI" / "USATE" / "9.txt", "a used key of an older list");
+  WriteBytes(target / "MESSAGGI" / u8"vecchio©1cfr.txt", "1\r\n5\r\n");
   const fs::path cutShort = target / "CHIAVI" / ".CIFRATORE.txt.tobrel-tmp-a1B2c3";
-  writeBytes(cutShort, "half a key list");
+  WriteBytes(cutShort, "half a key list");
   dialogs.chosenFolders = {target};
   dialogs.answers = {Answer::Yes};
 
@@ -258,7 +258,7 @@ TEST_F(Maintenance, SaveLeavesTheStoreOfTheWorkingFolderAndNoJournal) {
 
   EXPECT_EQ(ReadFolderStore(target, false), ReadFolderStore(ws.lavoro(), false));
   EXPECT_FALSE(fs::exists(target / "CHIAVI" / "USATE" / "9.txt"));
-  EXPECT_EQ(readBytes(target / "MESSAGGI" / u8"vecchio©1cfr.txt"), "1\r\n5\r\n");
+  EXPECT_EQ(ReadBytes(target / "MESSAGGI" / u8"vecchio©1cfr.txt"), "1\r\n5\r\n");
   EXPECT_FALSE(fs::exists(target / std::string(kSaveJournalName)));
   EXPECT_FALSE(fs::exists(cutShort));
 }
@@ -266,10 +266,10 @@ TEST_F(Maintenance, SaveLeavesTheStoreOfTheWorkingFolderAndNoJournal) {
 TEST_F(Maintenance, ReplaceRefusesAFolderWhoseKeyFilesDisagreeBeforeAnyChange) {
   useKeys();
   const fs::path folder = savedFolder("half", "BIANCHI2");
-  writeBytes(folder / "CHIAVI" / "CodiceCfr.txt", NumberLine(9));
+  WriteBytes(folder / "CHIAVI" / "CodiceCfr.txt", NumberLine(9));
   fs::remove(folder / "CHIAVI" / "CIFRATORE.txt");
-  writeBytes(folder / "MESSAGGI" / u8"nuovo©9cfr.txt", "1\r\n5\r\n");
-  const std::string before = snapshot(app.path());
+  WriteBytes(folder / "MESSAGGI" / u8"nuovo©9cfr.txt", "1\r\n5\r\n");
+  const std::string before = Snapshot(app.path());
 
   EXPECT_EQ(replaceFrom(folder), Outcome::Refused);
 
@@ -278,16 +278,16 @@ TEST_F(Maintenance, ReplaceRefusesAFolderWhoseKeyFilesDisagreeBeforeAnyChange) {
                      "La cartella scelta non contiene una copia completa e coerente della "
                      "cartella LAVORO:\n\nc'è il file CodiceCfr.txt ma manca il file "
                      "CIFRATORE.txt.\n\nLa cartella LAVORO non è stata modificata."}));
-  EXPECT_EQ(snapshot(app.path()), before);
+  EXPECT_EQ(Snapshot(app.path()), before);
   EXPECT_TRUE(state.lastImportedCode.empty());
 }
 
 TEST_F(Maintenance, ReplaceRefusesAnOversizedFolderBeforeAnyChange) {
   const fs::path folder = savedFolder("large", "BIANCHI2");
-  writeBytes(folder / "MESSAGGI" / u8"nuovo©9cfr.txt", "1\r\n5\r\n");
+  WriteBytes(folder / "MESSAGGI" / u8"nuovo©9cfr.txt", "1\r\n5\r\n");
   const fs::path archive = folder / "ARCHIVIO" / "ArchDecifra.txt";
   fs::resize_file(archive, kMaxStoreFileBytes + 1);
-  const std::string before = snapshot(app.path());
+  const std::string before = Snapshot(app.path());
 
   EXPECT_EQ(replaceFrom(folder), Outcome::Refused);
 
@@ -295,14 +295,14 @@ TEST_F(Maintenance, ReplaceRefusesAnOversizedFolderBeforeAnyChange) {
             "La modifica della cartella \"LAVORO\" non è riuscita.\n\nMotivo: il file " +
                 archive.string() +
                 " è più grande di 16 MB.\n\nLa cartella LAVORO non è stata modificata.");
-  EXPECT_EQ(snapshot(app.path()), before);
+  EXPECT_EQ(Snapshot(app.path()), before);
 }
 
 TEST_F(Maintenance, ReplaceAsksBeforeBringingBackUsedKeysWithNoAsDefault) {
   useKeys();
   const fs::path older = savedFolder("older", "ROSSI01");
-  writeBytes(older / "CHIAVI" / "CodiceCfr.txt", NumberLine(1));
-  writeBytes(older / "CHIAVI" / "CIFRATORE.txt",
+  WriteBytes(older / "CHIAVI" / "CodiceCfr.txt", NumberLine(1));
+  WriteBytes(older / "CHIAVI" / "CIFRATORE.txt",
              LinesFile(KeyListAfterTaking(SplitLines(DrawKeyList(5.0)), 1)));
   const Message warning{
       Icon::Exclamation, Buttons::YesNoDefaultNo, "ATTENZIONE",
@@ -310,29 +310,29 @@ TEST_F(Maintenance, ReplaceAsksBeforeBringingBackUsedKeysWithNoAsDefault) {
       "stessa lista di chiavi, ma il contatore CodiceCfr.txt torna da 4 a 1\n\nSe continui, "
       "chiavi già usate verrebbero usate di nuovo, e chi intercetta due messaggi cifrati con la "
       "stessa chiave può leggerli senza conoscerla.\n\nVuoi continuare lo stesso?"};
-  const std::string before = snapshot(app.path());
+  const std::string before = Snapshot(app.path());
 
   EXPECT_EQ(replaceFrom(older), Outcome::Cancelled);  // unscripted: No
   EXPECT_EQ(dialogs.messages(), (std::vector<Message>{kReplaceQuestion, warning}));
-  EXPECT_EQ(snapshot(app.path()), before);
+  EXPECT_EQ(Snapshot(app.path()), before);
   EXPECT_TRUE(state.lastImportedCode.empty());
 
   dialogs.events.clear();
   dialogs.answers = {Answer::Yes};
   EXPECT_EQ(replaceFrom(older), Outcome::Done);
   EXPECT_EQ(dialogs.messages(), (std::vector<Message>{kReplaceQuestion, warning}));
-  EXPECT_EQ(readBytes(ws.chiavi() / "CodiceCfr.txt"), NumberLine(1));
+  EXPECT_EQ(ReadBytes(ws.chiavi() / "CodiceCfr.txt"), NumberLine(1));
 }
 
 TEST_F(Maintenance, ReplaceWithANewDecryptionListDropsTheUsedKeysOfTheOldOne) {
   useKeys();
   const fs::path folder = savedFolder("nuova", "ROSSI01");
-  writeBytes(folder / "ARCHIVIO" / "ArchDecifra.txt", std::string(1500, 'n'));
-  writeBytes(folder / "CHIAVI" / "CodiceDcf.txt", NumberLine(1));
-  writeBytes(folder / "CHIAVI" / "Decifratore.txt",
+  WriteBytes(folder / "ARCHIVIO" / "ArchDecifra.txt", std::string(1500, 'n'));
+  WriteBytes(folder / "CHIAVI" / "CodiceDcf.txt", NumberLine(1));
+  WriteBytes(folder / "CHIAVI" / "Decifratore.txt",
              LinesFile(KeyListAfterTaking(SplitLines(DrawKeyList(8.0)), 1)));
   fs::remove_all(folder / "CHIAVI" / "USATE");
-  writeBytes(folder / "CHIAVI" / "USATE" / "1.txt", "the key of the new list\r\n");
+  WriteBytes(folder / "CHIAVI" / "USATE" / "1.txt", "the key of the new list\r\n");
 
   EXPECT_EQ(replaceFrom(folder), Outcome::Done);
 
@@ -353,21 +353,21 @@ TEST_F(Maintenance, AnInterruptedSaveReadsAsItsJournalAndADamagedOneIsRefused) {
     records.push_back({JournalRecord::Kind::Write, path, bytes});
   }
   const fs::path journal = folder / std::string(kSaveJournalName);
-  writeBytes(journal, EncodeJournal(records));
-  writeBytes(folder / "CHIAVI" / "CodiceCfr.txt", NumberLine(9));  // CIFRATORE.txt still old
+  WriteBytes(journal, EncodeJournal(records));
+  WriteBytes(folder / "CHIAVI" / "CodiceCfr.txt", NumberLine(9));  // CIFRATORE.txt still old
 
   EXPECT_EQ(replaceFrom(folder), Outcome::Done);
   EXPECT_EQ(ReadFolderStore(ws.lavoro(), false), newer);
   EXPECT_FALSE(fs::exists(ws.lavoro() / std::string(kSaveJournalName)));
 
-  writeBytes(journal, EncodeJournal(records).substr(0, 100));
-  const std::string before = snapshot(app.path());
+  WriteBytes(journal, EncodeJournal(records).substr(0, 100));
+  const std::string before = Snapshot(app.path());
   EXPECT_EQ(replaceFrom(folder), Outcome::Refused);
   EXPECT_NE(dialogs.messages().back().text.find(
                 "Motivo: un salvataggio in questa cartella è stato interrotto e il suo file "
                 "SalvaProvv.txt è danneggiato."),
             std::string::npos);
-  EXPECT_EQ(snapshot(app.path()), before);
+  EXPECT_EQ(Snapshot(app.path()), before);
 }
 
 TEST_F(Maintenance, VerifyReadsTheCodeAgain) {
@@ -393,7 +393,7 @@ TEST_F(Maintenance, VerifyReadsTheCodeAgain) {
     if (c.info == nullptr) {
       fs::remove(ws.infoFile());
     } else {
-      writeBytes(ws.infoFile(), c.info);
+      WriteBytes(ws.infoFile(), c.info);
     }
     ScriptedDialogs shown;
     EXPECT_EQ(VerifyFolderCode(ws, shown, files, state), c.outcome);
@@ -402,7 +402,7 @@ TEST_F(Maintenance, VerifyReadsTheCodeAgain) {
     EXPECT_EQ(state.currentFolderCode, c.code);
     EXPECT_EQ(state.startupFolderCode, "ROSSI01");
   }
-  EXPECT_EQ(readBytes(ws.infoFile()), "");
+  EXPECT_EQ(ReadBytes(ws.infoFile()), "");
 }
 
 TEST_F(Maintenance, VerifyReportsAnUnreadableInfoAndGoesOn) {

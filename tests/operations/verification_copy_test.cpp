@@ -16,11 +16,11 @@ namespace tobrel {
 namespace {
 
 using support::FailingFiles;
-using support::readBytes;
+using support::ReadBytes;
 using support::ScriptedDialogs;
-using support::snapshot;
+using support::Snapshot;
 using support::TempFolder;
-using support::writeBytes;
+using support::WriteBytes;
 
 class VerificationCopy : public ::testing::Test {
  protected:
@@ -33,7 +33,7 @@ class VerificationCopy : public ::testing::Test {
   /// Picks a source holding `text` named `name` and runs the copy.
   Outcome copyOf(const std::string& name, const std::string& text, Files& through) {
     const fs::path source = sources.path() / PathFromUtf8(name);
-    writeBytes(source, text);
+    WriteBytes(source, text);
     dialogs.chosenFiles.push_back(source);
     return MakeVerificationCopy(ws, dialogs, through);
   }
@@ -46,13 +46,13 @@ class VerificationCopy : public ::testing::Test {
 };
 
 TEST_F(VerificationCopy, HoldsTheTextAndOneLineBreakAndTouchesNoKey) {
-  const std::string keys = snapshot(ws.chiavi());
+  const std::string keys = Snapshot(ws.chiavi());
   const std::string text("a\0\n\r\xA9\xFFz\r\n", 9);
   ASSERT_EQ(copyOf("Lettera.txt", text, files), Outcome::Done);
 
-  EXPECT_EQ(readBytes(ws.messaggi() / "Lettera_VER.txt"), text + "\r\n");
-  EXPECT_EQ(snapshot(ws.messaggi()), "Lettera_VER.txt=" + text + "\r\n\n");  // no number file
-  EXPECT_EQ(snapshot(ws.chiavi()), keys);
+  EXPECT_EQ(ReadBytes(ws.messaggi() / "Lettera_VER.txt"), text + "\r\n");
+  EXPECT_EQ(Snapshot(ws.messaggi()), "Lettera_VER.txt=" + text + "\r\n\n");  // no number file
+  EXPECT_EQ(Snapshot(ws.chiavi()), keys);
   const std::vector<support::DialogEvent> expected = {
       FileOpenRequest{app.path(), "Scegli il file da CIFRARE", "Testo da cifrare (*.txt)|*.txt"},
       Message{Icon::Information, Buttons::Ok, "VERIFICA",
@@ -61,11 +61,11 @@ TEST_F(VerificationCopy, HoldsTheTextAndOneLineBreakAndTouchesNoKey) {
   EXPECT_EQ(dialogs.events, expected);
 
   ASSERT_EQ(copyOf("vuoto.txt", "", files), Outcome::Done);
-  EXPECT_EQ(readBytes(ws.messaggi() / "vuoto_VER.txt"), "\r\n");
+  EXPECT_EQ(ReadBytes(ws.messaggi() / "vuoto_VER.txt"), "\r\n");
 }
 
 TEST_F(VerificationCopy, RefusesTooLongTextsAndMarkedNamesWritingNothing) {
-  const std::string before = snapshot(app.path());
+  const std::string before = Snapshot(app.path());
   EXPECT_EQ(copyOf("lungo.txt", std::string(200'001, 'x'), files), Outcome::Refused);
   EXPECT_EQ(copyOf("a©b.txt", "testo", files), Outcome::Refused);
   EXPECT_EQ(
@@ -75,13 +75,13 @@ TEST_F(VerificationCopy, RefusesTooLongTextsAndMarkedNamesWritingNothing) {
            "Il testo contiene 200.001 caratteri.\n\nÈ troppo lungo: devi toglierne almeno 1."},
           {Icon::Information, Buttons::Ok, "Errore",
            "Il nome del file non può contenere il carattere \"©\"\n\nDevi cancellarlo."}}));
-  EXPECT_EQ(snapshot(app.path()), before);
+  EXPECT_EQ(Snapshot(app.path()), before);
 
   EXPECT_EQ(copyOf("abc", "testo", files), Outcome::Failed);  // no BaseName to give the copy
   EXPECT_EQ(dialogs.messages().back().text,
             "Non è stato possibile leggere il file:\n\n" + Utf8OfPath(sources.path() / "abc") +
                 "\n\nLa copia per i valori HASH non è stata creata.");
-  EXPECT_EQ(snapshot(app.path()), before);
+  EXPECT_EQ(Snapshot(app.path()), before);
 
   EXPECT_EQ(copyOf("limite.txt", std::string(200'000, 'x'), files), Outcome::Done);
   EXPECT_EQ(copyOf("nota.©xt", "ok", files), Outcome::Done);  // © outside the BaseName
@@ -96,7 +96,7 @@ TEST_F(VerificationCopy, AFailureLeavesTheOldCopyAndNoNumberFile) {
   const fs::path copy = ws.messaggi() / "Lettera_VER.txt";
   for (int n = 1;; ++n) {
     SCOPED_TRACE(n);
-    writeBytes(copy, "old copy");
+    WriteBytes(copy, "old copy");
     FailingFiles failing;
     failing.failAt(n);
     dialogs.events.clear();
@@ -108,11 +108,11 @@ TEST_F(VerificationCopy, AFailureLeavesTheOldCopyAndNoNumberFile) {
     }
     if (outcome == Outcome::Done) {
       EXPECT_GT(n, failing.changes());  // no change failed
-      EXPECT_EQ(readBytes(copy), "new text\r\n");
+      EXPECT_EQ(ReadBytes(copy), "new text\r\n");
       break;
     }
     EXPECT_EQ(outcome, Outcome::Failed);
-    EXPECT_TRUE(readBytes(copy) == "old copy" || readBytes(copy) == "new text\r\n");
+    EXPECT_TRUE(ReadBytes(copy) == "old copy" || ReadBytes(copy) == "new text\r\n");
     ASSERT_EQ(dialogs.messages().size(), 1U);
     EXPECT_EQ(dialogs.messages().front().icon, Icon::Critical);
   }

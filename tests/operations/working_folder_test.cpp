@@ -17,10 +17,10 @@ namespace tobrel {
 namespace {
 
 using support::FailingFiles;
-using support::readBytes;
+using support::ReadBytes;
 using support::ScriptedDialogs;
 using support::TempFolder;
-using support::writeBytes;
+using support::WriteBytes;
 
 /// Records the order in which entries come into being.
 class RecordingFiles final : public Files {
@@ -69,14 +69,14 @@ TEST(WorkingFolder, AnEmptyAppFolderGetsTheWholeTreeInOrderWithBothMessages) {
   EXPECT_EQ(dialogs.messages(), (std::vector<Message>{kBuildReminder, kNoInfo}));
 
   const std::string placeholder = "abcdefghijklmnopqrstuvxwyz1234567890\r\n";
-  EXPECT_EQ(readBytes(ws.archivio() / "ArchCifra.txt"), placeholder);
-  EXPECT_EQ(readBytes(ws.chiavi() / "Decifratore.txt"), placeholder);
-  EXPECT_EQ(readBytes(ws.chiavi() / "Primi2.txt"), "0\r\n");
-  EXPECT_EQ(readBytes(ws.infoFile()), "...\r\nCognome: ...\r\nNome: ...\r\nCreato il: ...\r\n");
+  EXPECT_EQ(ReadBytes(ws.archivio() / "ArchCifra.txt"), placeholder);
+  EXPECT_EQ(ReadBytes(ws.chiavi() / "Decifratore.txt"), placeholder);
+  EXPECT_EQ(ReadBytes(ws.chiavi() / "Primi2.txt"), "0\r\n");
+  EXPECT_EQ(ReadBytes(ws.infoFile()), "...\r\nCognome: ...\r\nNome: ...\r\nCreato il: ...\r\n");
   EXPECT_EQ(state.currentFolderCode, "...");
   EXPECT_EQ(state.startupFolderCode, "...");
   EXPECT_FALSE(IsValidFolderCode(state.currentFolderCode));
-  EXPECT_TRUE(support::isPrivate(ws.chiavi()));
+  EXPECT_TRUE(support::IsPrivate(ws.chiavi()));
 }
 
 TEST(WorkingFolder, OnlyWhatIsMissingIsCreatedAndExistingFilesAreNeverOpened) {
@@ -86,8 +86,8 @@ TEST(WorkingFolder, OnlyWhatIsMissingIsCreatedAndExistingFilesAreNeverOpened) {
   RealFiles real;
   ASSERT_TRUE(EnsureWorkingFolder(ws, first, real));
   fs::remove(ws.usate());
-  writeBytes(ws.chiavi() / "CodiceCfr.txt", "");
-  writeBytes(ws.infoFile(), "ABC123\r\n");
+  WriteBytes(ws.chiavi() / "CodiceCfr.txt", "");
+  WriteBytes(ws.infoFile(), "ABC123\r\n");
 
   ScriptedDialogs dialogs;
   RecordingFiles files;
@@ -96,7 +96,7 @@ TEST(WorkingFolder, OnlyWhatIsMissingIsCreatedAndExistingFilesAreNeverOpened) {
 
   EXPECT_EQ(files.created, std::vector<std::string>{"USATE"});
   EXPECT_TRUE(dialogs.events.empty());
-  EXPECT_EQ(readBytes(ws.chiavi() / "CodiceCfr.txt"), "");
+  EXPECT_EQ(ReadBytes(ws.chiavi() / "CodiceCfr.txt"), "");
   EXPECT_EQ(state.startupFolderCode, "ABC123");
   EXPECT_EQ(StartupCodeLabel(state.startupFolderCode),
             (CodeLabel{"Codice caricato: ABC123",
@@ -108,7 +108,7 @@ TEST(WorkingFolder, OnlyWhatIsMissingIsCreatedAndExistingFilesAreNeverOpened) {
 TEST(WorkingFolder, AnEntryThatCannotBeCreatedIsReportedAndEndsStartUp) {
   TempFolder app;
   const Workspace ws{app.path()};
-  writeBytes(ws.lavoro(), "a file where the folder belongs");
+  WriteBytes(ws.lavoro(), "a file where the folder belongs");
   ScriptedDialogs dialogs;
   RealFiles files;
   WindowState state;
@@ -145,12 +145,12 @@ TEST(WorkingFolder, ALinkInPlaceOfAFolderOrStoreFileIsRefusedAndNothingOutsideIs
     ScriptedDialogs quiet;
     RealFiles files;
     ASSERT_TRUE(EnsureWorkingFolder(ws, quiet, files));
-    writeBytes(ws.usate() / "7.txt", "a used key");
-    writeBytes(ws.messaggi() / "Nota.txt", "a text");
+    WriteBytes(ws.usate() / "7.txt", "a used key");
+    WriteBytes(ws.messaggi() / "Nota.txt", "a text");
     const fs::path linked = c.path(ws);
     fs::rename(linked, elsewhere.path() / c.name);
     fs::create_symlink(elsewhere.path() / c.name, linked);
-    const std::string outside = support::snapshot(elsewhere.path());
+    const std::string outside = support::Snapshot(elsewhere.path());
     const std::string refusal =
         "Nella cartella LAVORO c'è un collegamento simbolico al posto "
         "di:\n\n" +
@@ -175,7 +175,7 @@ TEST(WorkingFolder, ALinkInPlaceOfAFolderOrStoreFileIsRefusedAndNothingOutsideIs
       EXPECT_EQ(kOptionOperations.at(option).run(ws, dialogs, files, state), Outcome::Failed);
       EXPECT_EQ(dialogs.messages(), std::vector<Message>{refused});
     }
-    EXPECT_EQ(support::snapshot(elsewhere.path()), outside);
+    EXPECT_EQ(support::Snapshot(elsewhere.path()), outside);
   }
 }
 
@@ -215,7 +215,7 @@ TEST(FolderCode, IsTheFirstFieldOfTheFirstLine) {
     SCOPED_TRACE(c.info);
     TempFolder app;
     const Workspace ws{app.path()};
-    writeBytes(ws.infoFile(), c.info);
+    WriteBytes(ws.infoFile(), c.info);
     const std::string code = ReadFolderCode(ws);
     EXPECT_EQ(code, c.code);
     EXPECT_EQ(IsValidFolderCode(code), c.valid);
@@ -227,11 +227,11 @@ TEST(FolderCode, AFileOfGigabytesCostsOnlyItsFirstLine) {
   // with std::bad_alloc. A first line without end is cut at 64 KiB.
   TempFolder app;
   const Workspace ws{app.path()};
-  writeBytes(ws.infoFile(), "ANNA-01, Anna Rossi\r\n");
+  WriteBytes(ws.infoFile(), "ANNA-01, Anna Rossi\r\n");
   fs::resize_file(ws.infoFile(), std::uintmax_t{64} << 30U);
   EXPECT_EQ(ReadFolderCode(ws), "ANNA-01");
 
-  writeBytes(ws.infoFile(), std::string(100'000, 'C'));
+  WriteBytes(ws.infoFile(), std::string(100'000, 'C'));
   EXPECT_EQ(ReadFolderCode(ws), std::string(64 * 1024, 'C'));
 }
 
@@ -242,7 +242,7 @@ TEST(HelpFile, AMissingHelpFileIsReportedAndAPresentOneIsNot) {
   CheckHelpFile(ws, dialogs);
   EXPECT_EQ(dialogs.messages(), (std::vector<Message>{{Icon::Exclamation, Buttons::Ok, "Errore",
                                                        "Il file della Guida non esiste."}}));
-  writeBytes(ws.helpFile(), "guida");
+  WriteBytes(ws.helpFile(), "guida");
   ScriptedDialogs quiet;
   CheckHelpFile(ws, quiet);
   EXPECT_TRUE(quiet.events.empty());

@@ -13,9 +13,9 @@ namespace fs = std::filesystem;
 namespace tobrel {
 namespace {
 
-using support::readBytes;
+using support::ReadBytes;
 using support::TempFolder;
-using support::writeBytes;
+using support::WriteBytes;
 
 TEST(FolderLock, OneHolderAtATimeAndFreeOnceItIsGone) {
   TempFolder dir;
@@ -37,10 +37,10 @@ TEST(FolderLock, IsFreeAgainWhenItsHolderEnds) {
 TEST(FolderLock, ALinkInPlaceOfTheLockFileIsNotFollowed) {
   TempFolder dir;
   TempFolder elsewhere;
-  writeBytes(elsewhere.path() / "target.txt", "not to be touched");
+  WriteBytes(elsewhere.path() / "target.txt", "not to be touched");
   fs::create_symlink(elsewhere.path() / "target.txt", dir.path() / std::string(kFolderLockName));
   EXPECT_THROW(FolderLock{dir.path()}, FileError);
-  EXPECT_EQ(readBytes(elsewhere.path() / "target.txt"), "not to be touched");
+  EXPECT_EQ(ReadBytes(elsewhere.path() / "target.txt"), "not to be touched");
 }
 
 TEST(FolderLock, TheLockFileIsNeitherCopiedNorReplacedNorCleanedAway) {
@@ -50,16 +50,16 @@ TEST(FolderLock, TheLockFileIsNeitherCopiedNorReplacedNorCleanedAway) {
   fs::create_directories(source);
   fs::create_directories(destination);
   const FolderLock held(source);
-  writeBytes(source / "INFO.txt", "info");
-  writeBytes(destination / std::string(kFolderLockName), "the copy's own");
+  WriteBytes(source / "INFO.txt", "info");
+  WriteBytes(destination / std::string(kFolderLockName), "the copy's own");
   RealFiles files;
 
-  copyFolder(files, source, destination);
-  copyFolder(files, destination, source);  // an import must not replace the held file
+  CopyFolder(files, source, destination);
+  CopyFolder(files, destination, source);  // an import must not replace the held file
   RemoveLeftoverTemporaryFiles(files, source);
 
-  EXPECT_EQ(readBytes(destination / std::string(kFolderLockName)), "the copy's own");
-  EXPECT_EQ(readBytes(source / std::string(kFolderLockName)), "");
+  EXPECT_EQ(ReadBytes(destination / std::string(kFolderLockName)), "the copy's own");
+  EXPECT_EQ(ReadBytes(source / std::string(kFolderLockName)), "");
   EXPECT_THROW(FolderLock{source}, FolderBusy);  // still the same locked file
 }
 

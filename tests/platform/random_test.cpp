@@ -23,7 +23,7 @@ struct GeneratorVector {
   std::vector<std::uint32_t> draws;
 };
 
-std::vector<GeneratorVector> loadVectors() {
+std::vector<GeneratorVector> LoadVectors() {
   std::ifstream in(TOBREL_TESTDATA "/generator_vectors.txt");
   std::vector<GeneratorVector> vectors;
   for (std::string line; std::getline(in, line);) {
@@ -42,7 +42,7 @@ std::vector<GeneratorVector> loadVectors() {
 }
 
 TEST(Random, DrawsTheKnownAnswersOfEverySeed) {
-  const std::vector<GeneratorVector> vectors = loadVectors();
+  const std::vector<GeneratorVector> vectors = LoadVectors();
   ASSERT_FALSE(vectors.empty()) << "generator_vectors.txt is missing";
   for (const GeneratorVector& v : vectors) {
     SCOPED_TRACE("seed " + v.seedText + ", from draw " + std::to_string(v.firstDraw));

@@ -15,7 +15,7 @@ namespace tobrel {
 namespace {
 
 using support::TempFolder;
-using support::writeBytes;
+using support::WriteBytes;
 using Lines = std::vector<std::string>;
 
 TEST(StoreFiles, LinesEndAtCrLfLfOrCr) {
@@ -108,10 +108,10 @@ TEST(StoreFiles, ReadersReportMissingAndOversizedFiles) {
   EXPECT_THROW(ReadArchiveWindow(file, 5, 500), FileError);
   EXPECT_THROW(ReadKeyList(folder.path()), FileError);  // a folder is no file
 
-  writeBytes(file, "111\r\n222\r\n");
+  WriteBytes(file, "111\r\n222\r\n");
   EXPECT_EQ(ReadKeyList(file), (Lines{"111", "222"}));
   EXPECT_EQ(ReadFirstLine(file), "111");
-  writeBytes(file, "");
+  WriteBytes(file, "");
   EXPECT_EQ(ReadFirstLine(file), "");
 
   fs::resize_file(file, kMaxStoreFileBytes + 1);
@@ -121,7 +121,7 @@ TEST(StoreFiles, ReadersReportMissingAndOversizedFiles) {
 TEST(StoreFiles, TheArchiveWindowCountsEveryByteLineEndsIncluded) {
   TempFolder folder;
   const fs::path file = folder.path() / "ArchCifra.txt";
-  writeBytes(file, "abcd\r\nef\xE8gh");  // 11 bytes; è is one character
+  WriteBytes(file, "abcd\r\nef\xE8gh");  // 11 bytes; è is one character
   struct Case {
     std::uint64_t place;
     size_t count;

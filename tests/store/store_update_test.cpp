@@ -20,30 +20,30 @@ namespace {
 
 using support::FailingFiles;
 using support::Interrupted;
-using support::readBytes;
+using support::ReadBytes;
 using support::ScriptedDialogs;
-using support::snapshot;
+using support::Snapshot;
 using support::TempFolder;
-using support::writeBytes;
+using support::WriteBytes;
 using Kind = JournalRecord::Kind;
 
 /// A store in use on its decryption side: three keys taken, so a counter at 3 and three
 /// used keys, and the rest of the list.
-void makeStoreInUse(const Workspace& ws) {
+void MakeStoreInUse(const Workspace& ws) {
   ScriptedDialogs quiet;
   RealFiles real;
   ASSERT_TRUE(EnsureWorkingFolder(ws, quiet, real));
   const StoreSide side = DecryptionSide(ws);
-  writeBytes(side.keyList, LinesFile({std::string(210, '4'), std::string(250, '5'), "", "", ""}));
-  writeBytes(side.counter, NumberLine(3));
-  writeBytes(side.position, NumberLine(5));
+  WriteBytes(side.keyList, LinesFile({std::string(210, '4'), std::string(250, '5'), "", "", ""}));
+  WriteBytes(side.counter, NumberLine(3));
+  WriteBytes(side.position, NumberLine(5));
   for (std::uint64_t n = 1; n <= 3; ++n) {
-    writeBytes(UsedKeyFile(ws, n), TextLine(std::string(200 + n, static_cast<char>('0' + n))));
+    WriteBytes(UsedKeyFile(ws, n), TextLine(std::string(200 + n, static_cast<char>('0' + n))));
   }
 }
 
 /// The changes of a decryption list build: a new list, USATE emptied, position, counter.
-KeyStoreUpdate buildLikeUpdate(const Workspace& ws) {
+KeyStoreUpdate BuildLikeUpdate(const Workspace& ws) {
   const StoreSide side = DecryptionSide(ws);
   KeyStoreUpdate update(ws);
   update.write(side.keyList, LinesFile({std::string(299, '8'), std::string(200, '9')}));
@@ -58,8 +58,8 @@ struct Scene {
   TempFolder app;
   Workspace ws{app.path()};
 
-  Scene() { makeStoreInUse(ws); }
-  [[nodiscard]] std::string now() const { return snapshot(ws.appFolder); }
+  Scene() { MakeStoreInUse(ws); }
+  [[nodiscard]] std::string now() const { return Snapshot(ws.appFolder); }
 };
 
 struct Expected {
@@ -68,12 +68,12 @@ struct Expected {
   int changes = 0;  // the file changes of one commit, journal included
 };
 
-Expected expectedStates() {
+Expected ExpectedStates() {
   Scene scene;
   Expected expected;
   expected.before = scene.now();
   FailingFiles counting;
-  buildLikeUpdate(scene.ws).commit(counting);
+  BuildLikeUpdate(scene.ws).commit(counting);
   expected.after = scene.now();
   expected.changes = counting.changes();
   return expected;
@@ -82,26 +82,26 @@ Expected expectedStates() {
 TEST(KeyStoreUpdate, CommitMakesEveryChangeAndLeavesNoJournal) {
   Scene scene;
   RealFiles files;
-  buildLikeUpdate(scene.ws).commit(files);
+  BuildLikeUpdate(scene.ws).commit(files);
 
   const StoreSide side = DecryptionSide(scene.ws);
-  EXPECT_EQ(readBytes(side.keyList),
+  EXPECT_EQ(ReadBytes(side.keyList),
             std::string(299, '8') + "\r\n" + std::string(200, '9') + "\r\n");
-  EXPECT_EQ(readBytes(side.position), " 510 \r\n");
-  EXPECT_EQ(readBytes(side.counter), "0\r\n");
+  EXPECT_EQ(ReadBytes(side.position), " 510 \r\n");
+  EXPECT_EQ(ReadBytes(side.counter), "0\r\n");
   EXPECT_TRUE(fs::is_directory(scene.ws.usate()));
   EXPECT_TRUE(fs::is_empty(scene.ws.usate()));
   EXPECT_FALSE(PathExists(JournalFile(scene.ws)));
 
   // Without USATE the same update creates it.
   fs::remove(scene.ws.usate());
-  buildLikeUpdate(scene.ws).commit(files);
+  BuildLikeUpdate(scene.ws).commit(files);
   EXPECT_TRUE(fs::is_directory(scene.ws.usate()));
   EXPECT_TRUE(fs::is_empty(scene.ws.usate()));
 }
 
 TEST(KeyStoreUpdate, AFailureAtAnyChangeLeavesTheStoreWhollyOldOrWhollyNew) {
-  const Expected expected = expectedStates();
+  const Expected expected = ExpectedStates();
   ASSERT_GT(expected.changes, 3);
   for (int n = 1; n <= expected.changes; ++n) {
     SCOPED_TRACE("change " + std::to_string(n) + " fails");
@@ -110,7 +110,7 @@ TEST(KeyStoreUpdate, AFailureAtAnyChangeLeavesTheStoreWhollyOldOrWhollyNew) {
     files.failAt(n);
     bool reported = false;
     try {
-      buildLikeUpdate(scene.ws).commit(files);
+      BuildLikeUpdate(scene.ws).commit(files);
     } catch (const FileError&) {
       reported = true;
     }
@@ -157,12 +157,12 @@ class StubbornFiles final : public Files {
 };
 
 TEST(KeyStoreUpdate, AChangeThatKeepsFailingIsLeftToTheNextRecovery) {
-  const Expected expected = expectedStates();
+  const Expected expected = ExpectedStates();
   Scene scene;
   StubbornFiles files(DecryptionSide(scene.ws).position);
 
   // The journal is written: the update is durable and counts as done.
-  EXPECT_NO_THROW(buildLikeUpdate(scene.ws).commit(files));
+  EXPECT_NO_THROW(BuildLikeUpdate(scene.ws).commit(files));
   EXPECT_TRUE(PathExists(JournalFile(scene.ws)));
   // As long as the change fails, recovery reports it and keeps the journal.
   EXPECT_THROW(RecoverKeyStore(scene.ws, files), FileError);
@@ -170,7 +170,7 @@ TEST(KeyStoreUpdate, AChangeThatKeepsFailingIsLeftToTheNextRecovery) {
   // A new update waits for the pending one, and changes nothing.
   const std::string pending = scene.now();
   RealFiles real;
-  EXPECT_THROW(buildLikeUpdate(scene.ws).commit(real), FileError);
+  EXPECT_THROW(BuildLikeUpdate(scene.ws).commit(real), FileError);
   EXPECT_EQ(scene.now(), pending);
 
   EXPECT_EQ(RecoverKeyStore(scene.ws, real), Recovery::Completed);
@@ -178,13 +178,13 @@ TEST(KeyStoreUpdate, AChangeThatKeepsFailingIsLeftToTheNextRecovery) {
 }
 
 TEST(KeyStoreUpdate, RecoveryAfterAnInterruptionAtAnyPointGivesTheNewStore) {
-  const Expected expected = expectedStates();
+  const Expected expected = ExpectedStates();
   for (int n = 1; n <= expected.changes; ++n) {
     SCOPED_TRACE("stopped after change " + std::to_string(n));
     Scene scene;
     FailingFiles files;
     files.stopAfter(n);
-    EXPECT_THROW(buildLikeUpdate(scene.ws).commit(files), Interrupted);
+    EXPECT_THROW(BuildLikeUpdate(scene.ws).commit(files), Interrupted);
 
     // Recovery can itself be cut short at any of its own changes; run again, it finishes.
     for (int m = 1; m <= expected.changes; ++m) {
@@ -217,10 +217,10 @@ TEST(KeyStoreUpdate, ACommitThatCannotCompleteIsRefusedBeforeAnythingChanges) {
       {"a file where USATE belongs",
        [](const Workspace& ws) {
          fs::remove_all(ws.usate());
-         writeBytes(ws.usate(), "not a folder");
+         WriteBytes(ws.usate(), "not a folder");
        }},
       {"an update still pending",
-       [](const Workspace& ws) { writeBytes(JournalFile(ws), "whatever is there"); }},
+       [](const Workspace& ws) { WriteBytes(JournalFile(ws), "whatever is there"); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -228,7 +228,7 @@ TEST(KeyStoreUpdate, ACommitThatCannotCompleteIsRefusedBeforeAnythingChanges) {
     c.prepare(scene.ws);
     const std::string before = scene.now();
     RealFiles files;
-    EXPECT_THROW(buildLikeUpdate(scene.ws).commit(files), FileError);
+    EXPECT_THROW(BuildLikeUpdate(scene.ws).commit(files), FileError);
     EXPECT_EQ(scene.now(), before);
   }
 
@@ -266,13 +266,13 @@ TEST(KeyStoreUpdate, OnlyStoreFilesArchiveTextsAndInfoCanBeChanged) {
 }
 
 /// The journal that buildLikeUpdate writes, read in a fresh store in use.
-std::string realJournal() {
+std::string RealJournal() {
   Scene scene;
-  return EncodeJournal(buildLikeUpdate(scene.ws).records());
+  return EncodeJournal(BuildLikeUpdate(scene.ws).records());
 }
 
 TEST(RecoverKeyStore, EveryTruncatedOrAlteredJournalIsDiscardedUnapplied) {
-  const std::string journal = realJournal();
+  const std::string journal = RealJournal();
   ASSERT_TRUE(DecodeJournal(journal).has_value());
   Scene scene;
   const std::string before = scene.now();
@@ -292,7 +292,7 @@ TEST(RecoverKeyStore, EveryTruncatedOrAlteredJournalIsDiscardedUnapplied) {
   damaged.push_back(std::string(250, '5') + "\r\n" + std::string(210, '4') + "\r\n\r\n");
 
   for (const std::string& bytes : damaged) {
-    writeBytes(JournalFile(scene.ws), bytes);
+    WriteBytes(JournalFile(scene.ws), bytes);
     ASSERT_EQ(RecoverKeyStore(scene.ws, files), Recovery::Discarded)
         << ::testing::PrintToString(bytes.substr(0, 80));
     ASSERT_EQ(scene.now(), before);
@@ -336,17 +336,17 @@ TEST(RecoverKeyStore, AJournalNamingAnyFileOutsideChiaviIsDiscardedWhole) {
   TempFolder app;
   const Workspace ws{app.path() / "dentro"};
   fs::create_directory(ws.appFolder);
-  makeStoreInUse(ws);
+  MakeStoreInUse(ws);
   RealFiles files;
   for (const JournalRecord& bad : hostile) {
     SCOPED_TRACE(::testing::PrintToString(bad.path));
     EXPECT_EQ(JournalTarget(ws, bad), std::nullopt);
     // A good change before the bad one must not be made either.
-    const std::string before = snapshot(app.path());
-    writeBytes(JournalFile(ws),
+    const std::string before = Snapshot(app.path());
+    WriteBytes(JournalFile(ws),
                EncodeJournal({{Kind::Write, "CHIAVI/CodiceDcf.txt", "9\r\n"}, bad}));
     EXPECT_EQ(RecoverKeyStore(ws, files), Recovery::Discarded);
-    EXPECT_EQ(snapshot(app.path()), before);
+    EXPECT_EQ(Snapshot(app.path()), before);
   }
   EXPECT_FALSE(PathExists("/tmp/tobrel-fuori.txt"));
 }
@@ -354,15 +354,15 @@ TEST(RecoverKeyStore, AJournalNamingAnyFileOutsideChiaviIsDiscardedWhole) {
 TEST(RecoverKeyStore, AJournalMayChangeTheArchiveTextsAndInfoBesideTheKeys) {
   TempFolder app;
   const Workspace ws{app.path()};
-  makeStoreInUse(ws);
+  MakeStoreInUse(ws);
   RealFiles files;
-  writeBytes(JournalFile(ws), EncodeJournal({{Kind::Write, "ARCHIVIO/ArchCifra.txt", "nuovo"},
+  WriteBytes(JournalFile(ws), EncodeJournal({{Kind::Write, "ARCHIVIO/ArchCifra.txt", "nuovo"},
                                              {Kind::Write, "INFO.txt", "NUOVO\r\n"},
                                              {Kind::Write, "CHIAVI/Primi.txt", " 510 \r\n"}}));
   EXPECT_EQ(RecoverKeyStore(ws, files), Recovery::Completed);
-  EXPECT_EQ(readBytes(ws.archivio() / "ArchCifra.txt"), "nuovo");
-  EXPECT_EQ(readBytes(ws.infoFile()), "NUOVO\r\n");
-  EXPECT_EQ(readBytes(ws.chiavi() / "Primi.txt"), " 510 \r\n");
+  EXPECT_EQ(ReadBytes(ws.archivio() / "ArchCifra.txt"), "nuovo");
+  EXPECT_EQ(ReadBytes(ws.infoFile()), "NUOVO\r\n");
+  EXPECT_EQ(ReadBytes(ws.chiavi() / "Primi.txt"), " 510 \r\n");
 }
 
 TEST(RecoverKeyStore, AJournalNamingTheLongestFileNamesIsApplied) {
@@ -373,11 +373,11 @@ TEST(RecoverKeyStore, AJournalNamingTheLongestFileNamesIsApplied) {
       {Kind::Write, "CHIAVI/USATE/" + std::string(255, '7'), "y"},
   };
   Scene scene;
-  writeBytes(JournalFile(scene.ws), EncodeJournal(records));
+  WriteBytes(JournalFile(scene.ws), EncodeJournal(records));
   RealFiles files;
   EXPECT_EQ(RecoverKeyStore(scene.ws, files), Recovery::Completed);
-  EXPECT_EQ(readBytes(scene.ws.chiavi() / std::string(237, 'a')), "x");
-  EXPECT_EQ(readBytes(scene.ws.usate() / std::string(255, '7')), "y");
+  EXPECT_EQ(ReadBytes(scene.ws.chiavi() / std::string(237, 'a')), "x");
+  EXPECT_EQ(ReadBytes(scene.ws.usate() / std::string(255, '7')), "y");
   EXPECT_FALSE(PathExists(JournalFile(scene.ws)));
 }
 
@@ -389,8 +389,8 @@ TEST(RecoverKeyStore, OnlyARegularFileIsReadAsAJournal) {
   // A link is deleted unfollowed, even to a valid journal.
   TempFolder elsewhere;
   const fs::path valid = elsewhere.path() / "journal";
-  writeBytes(valid, EncodeJournal(buildLikeUpdate(scene.ws).records()));
-  if (support::makeSymlink(valid, JournalFile(scene.ws))) {
+  WriteBytes(valid, EncodeJournal(BuildLikeUpdate(scene.ws).records()));
+  if (support::MakeSymlink(valid, JournalFile(scene.ws))) {
     EXPECT_EQ(RecoverKeyStore(scene.ws, files), Recovery::Discarded);
     EXPECT_EQ(scene.now(), before);
     EXPECT_TRUE(PathExists(valid));
@@ -402,23 +402,23 @@ TEST(RecoverKeyStore, OnlyARegularFileIsReadAsAJournal) {
 }
 
 TEST(RecoverKeyStore, ACompleteJournalIsAppliedAgainWhateverIsAlreadyDone) {
-  const Expected expected = expectedStates();
+  const Expected expected = ExpectedStates();
   Scene scene;
-  const std::string journal = EncodeJournal(buildLikeUpdate(scene.ws).records());
+  const std::string journal = EncodeJournal(BuildLikeUpdate(scene.ws).records());
   RealFiles files;
   EXPECT_EQ(RecoverKeyStore(scene.ws, files), Recovery::NothingPending);
   for (int round = 0; round < 2; ++round) {  // the second time over the new store
-    writeBytes(JournalFile(scene.ws), journal);
+    WriteBytes(JournalFile(scene.ws), journal);
     EXPECT_EQ(RecoverKeyStore(scene.ws, files), Recovery::Completed);
     EXPECT_EQ(scene.now(), expected.after);
   }
 }
 
 TEST(RecoverKeyStore, StartUpFinishesAPendingUpdateOrEndsWithAMessage) {
-  const Expected expected = expectedStates();
+  const Expected expected = ExpectedStates();
   Scene scene;
-  const std::string journal = EncodeJournal(buildLikeUpdate(scene.ws).records());
-  writeBytes(JournalFile(scene.ws), journal);
+  const std::string journal = EncodeJournal(BuildLikeUpdate(scene.ws).records());
+  WriteBytes(JournalFile(scene.ws), journal);
 
   FailingFiles failing;
   failing.failAt(1);

@@ -21,14 +21,14 @@ class StoreFixture : public ::testing::Test {
     ScriptedDialogs quiet;
     RealFiles real;
     ASSERT_TRUE(EnsureWorkingFolder(ws, quiet, real));
-    writeBytes(EncryptionSide(ws).keyList, DrawKeyList(kListSeed));
-    writeBytes(DecryptionSide(ws).keyList, DrawKeyList(kListSeed));
+    WriteBytes(EncryptionSide(ws).keyList, DrawKeyList(kListSeed));
+    WriteBytes(DecryptionSide(ws).keyList, DrawKeyList(kListSeed));
   }
 
   /// A text file to pick, outside the working folder.
   std::filesystem::path source(const std::string& name, const std::string& text) {
     const std::filesystem::path file = sources.path() / PathFromUtf8(name);
-    writeBytes(file, text);
+    WriteBytes(file, text);
     return file;
   }
 
