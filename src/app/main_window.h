@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "operations/outcome.h"
 #include "platform/dialogs.h"
 #include "platform/files.h"
 #include "store/workspace.h"

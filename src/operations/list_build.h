@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "cipher/key_list_drawing.h"
+#include "operations/outcome.h"
 #include "platform/dialogs.h"
 #include "platform/files.h"
 #include "store/workspace.h"

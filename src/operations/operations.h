@@ -3,6 +3,7 @@
 #include <array>
 #include <string_view>
 
+#include "operations/outcome.h"
 #include "platform/dialogs.h"
 #include "platform/files.h"
 #include "store/workspace.h"

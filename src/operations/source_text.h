@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "operations/outcome.h"
 #include "platform/dialogs.h"
 #include "platform/files.h"
 #include "store/workspace.h"

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "operations/outcome.h"
 #include "platform/dialogs.h"
 #include "platform/files.h"
 #include "store/workspace.h"

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "operations/outcome.h"
 #include "platform/dialogs.h"
 #include "platform/files.h"
 #include "platform/folder_lock.h"
