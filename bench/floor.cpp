@@ -71,7 +71,7 @@ class Generator {
 
 /// The key byte of the next character: four part values floor(r * 255) + 1 XORed, and a fifth
 /// draw (the pairing selector) that changes nothing but is drawn all the same.
-unsigned keyByte(Generator& generator) {
+unsigned KeyByte(Generator& generator) {
   unsigned byte = 0;
   for (int i = 0; i < 4; ++i) {
     byte ^= ((generator.next() * 255U) >> 24U) + 1U;
@@ -81,11 +81,11 @@ unsigned keyByte(Generator& generator) {
 }
 
 /// A digit of a key: floor(r * 10), exact in integers.
-char keyDigit(Generator& generator) {
+char KeyDigit(Generator& generator) {
   return static_cast<char>('0' + ((generator.next() * 10U) >> 24U));
 }
 
-bool readAll(const char* path, std::string& bytes) {
+bool ReadAll(const char* path, std::string& bytes) {
   const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
   struct stat status {};
   if (fd < 0 || ::fstat(fd, &status) != 0) {
@@ -98,7 +98,7 @@ bool readAll(const char* path, std::string& bytes) {
 }
 
 /// Writes `bytes` as `path`, durably: temporary file, fsync, rename, fsync of the folder.
-bool writeDurably(const std::string& path, std::string_view bytes) {
+bool WriteDurably(const std::string& path, std::string_view bytes) {
   const std::size_t slash = path.rfind('/');
   const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
   std::string temporary = folder + ".floor-XXXXXX";
@@ -122,49 +122,49 @@ bool writeDurably(const std::string& path, std::string_view bytes) {
 }
 
 /// The value of a run of decimal digits, correctly rounded; 0 for none.
-double valueOfDigits(std::string_view digits) {
+double ValueOfDigits(std::string_view digits) {
   double value = 0;
   std::from_chars(digits.data(), digits.data() + digits.size(), value);
   return value;
 }
 
 /// The seed of a key: the value of the digits of its file's first line.
-bool readKeySeed(const char* keyFile, double& seed) {
+bool ReadKeySeed(const char* keyFile, double& seed) {
   std::string key;
-  if (!readAll(keyFile, key)) {
+  if (!ReadAll(keyFile, key)) {
     return false;
   }
-  seed = valueOfDigits(std::string_view(key).substr(0, key.find_first_of("\r\n")));
+  seed = ValueOfDigits(std::string_view(key).substr(0, key.find_first_of("\r\n")));
   return seed != 0;
 }
 
-char* appendLine(char* out, std::size_t value) {
+char* AppendLine(char* out, std::size_t value) {
   out = std::to_chars(out, out + 20, value).ptr;
   *out++ = '\r';
   *out++ = '\n';
   return out;
 }
 
-int encrypt(const char* keyFile, const char* sourceFile, const std::string& messageFile) {
+int Encrypt(const char* keyFile, const char* sourceFile, const std::string& messageFile) {
   double seed = 0;
   std::string text;
-  if (!readKeySeed(keyFile, seed) || !readAll(sourceFile, text)) {
+  if (!ReadKeySeed(keyFile, seed) || !ReadAll(sourceFile, text)) {
     return 1;
   }
   Generator generator(seed);
   std::string message(22 + 5 * text.size(), '\0');
-  char* out = appendLine(message.data(), text.size());
+  char* out = AppendLine(message.data(), text.size());
   for (const char c : text) {
-    out = appendLine(out, static_cast<unsigned char>(c) ^ keyByte(generator));
+    out = AppendLine(out, static_cast<unsigned char>(c) ^ KeyByte(generator));
   }
   message.resize(static_cast<std::size_t>(out - message.data()));
-  return writeDurably(messageFile, message) ? 0 : 1;
+  return WriteDurably(messageFile, message) ? 0 : 1;
 }
 
-int decrypt(const char* keyFile, const char* messageFile, const std::string& textFile) {
+int Decrypt(const char* keyFile, const char* messageFile, const std::string& textFile) {
   double seed = 0;
   std::string message;
-  if (!readKeySeed(keyFile, seed) || !readAll(messageFile, message)) {
+  if (!ReadKeySeed(keyFile, seed) || !ReadAll(messageFile, message)) {
     return 1;
   }
   const char* at = message.data();
@@ -184,15 +184,15 @@ int decrypt(const char* keyFile, const char* messageFile, const std::string& tex
       return 1;
     }
     at = next;
-    text.push_back(static_cast<char>(value ^ keyByte(generator)));
+    text.push_back(static_cast<char>(value ^ KeyByte(generator)));
   }
   text += "\r\n";
-  return writeDurably(textFile, text) ? 0 : 1;
+  return WriteDurably(textFile, text) ? 0 : 1;
 }
 
-int buildList(const char* positionFile, const char* archiveFile, const std::string& listFile) {
+int BuildList(const char* positionFile, const char* archiveFile, const std::string& listFile) {
   std::string position;
-  if (!readAll(positionFile, position)) {
+  if (!ReadAll(positionFile, position)) {
     return 1;
   }
   const std::size_t digits = position.find_first_not_of(' ');
@@ -245,20 +245,20 @@ int buildList(const char* positionFile, const char* archiveFile, const std::stri
                                        ? std::string_view(digitString).substr(start - 1, length)
                                        : std::string_view();
 
-  Generator generator(valueOfDigits(stretch));
+  Generator generator(ValueOfDigits(stretch));
   std::string list(500 * 301, '\0');
   char* out = list.data();
   for (int key = 0; key < 500; ++key) {
-    const int c1 = keyDigit(generator) - '0';
-    const int c2 = keyDigit(generator) - '0';
+    const int c1 = KeyDigit(generator) - '0';
+    const int c2 = KeyDigit(generator) - '0';
     for (int i = 0; i < 200 + 10 * c1 + c2; ++i) {
-      *out++ = keyDigit(generator);
+      *out++ = KeyDigit(generator);
     }
     *out++ = '\r';
     *out++ = '\n';
   }
   list.resize(static_cast<std::size_t>(out - list.data()));
-  return writeDurably(listFile, list) ? 0 : 1;
+  return WriteDurably(listFile, list) ? 0 : 1;
 }
 
 }  // namespace
@@ -269,13 +269,13 @@ int main(int argc, char** argv) {
     return 1;
   }
   if (command == "cifra") {
-    return encrypt(argv[2], argv[3], argv[4]);
+    return Encrypt(argv[2], argv[3], argv[4]);
   }
   if (command == "decifra") {
-    return decrypt(argv[2], argv[3], argv[4]);
+    return Decrypt(argv[2], argv[3], argv[4]);
   }
   if (command == "lista") {
-    return buildList(argv[2], argv[3], argv[4]);
+    return BuildList(argv[2], argv[3], argv[4]);
   }
   std::fputs(
       "usage: floor cifra KEYFILE SOURCE MESSAGE | decifra KEYFILE MESSAGE TEXT |"

@@ -14,7 +14,7 @@ std::atomic<std::size_t> held{0};
 std::atomic<std::size_t> peak{0};
 std::atomic<std::size_t> baseline{0};
 
-void* allocate(std::size_t asked) {
+void* Allocate(std::size_t asked) {
   void* block = std::malloc(asked == 0 ? 1 : asked);
   if (block == nullptr) {
     throw std::bad_alloc();
@@ -27,7 +27,7 @@ void* allocate(std::size_t asked) {
   return block;
 }
 
-void release(void* block) noexcept {
+void Release(void* block) noexcept {
   if (block != nullptr) {
     held.fetch_sub(malloc_usable_size(block), std::memory_order_relaxed);
     std::free(block);
@@ -53,40 +53,40 @@ std::size_t HeapMeterPeak() {
 // library versions: nothing measured here asks for them.
 
 void* operator new(std::size_t size) {
-  return tobrel::bench::allocate(size);
+  return tobrel::bench::Allocate(size);
 }
 void* operator new[](std::size_t size) {
-  return tobrel::bench::allocate(size);
+  return tobrel::bench::Allocate(size);
 }
 void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
   try {
-    return tobrel::bench::allocate(size);
+    return tobrel::bench::Allocate(size);
   } catch (const std::bad_alloc&) {
     return nullptr;
   }
 }
 void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
   try {
-    return tobrel::bench::allocate(size);
+    return tobrel::bench::Allocate(size);
   } catch (const std::bad_alloc&) {
     return nullptr;
   }
 }
 void operator delete(void* block) noexcept {
-  tobrel::bench::release(block);
+  tobrel::bench::Release(block);
 }
 void operator delete[](void* block) noexcept {
-  tobrel::bench::release(block);
+  tobrel::bench::Release(block);
 }
 void operator delete(void* block, std::size_t) noexcept {
-  tobrel::bench::release(block);
+  tobrel::bench::Release(block);
 }
 void operator delete[](void* block, std::size_t) noexcept {
-  tobrel::bench::release(block);
+  tobrel::bench::Release(block);
 }
 void operator delete(void* block, const std::nothrow_t&) noexcept {
-  tobrel::bench::release(block);
+  tobrel::bench::Release(block);
 }
 void operator delete[](void* block, const std::nothrow_t&) noexcept {
-  tobrel::bench::release(block);
+  tobrel::bench::Release(block);
 }

@@ -12,11 +12,11 @@
 #include <string>
 #include <vector>
 
-#include "folder/working_folder.h"
-#include "keys/list_build.h"
-#include "keys/store_files.h"
+#include "operations/list_build.h"
+#include "operations/working_folder.h"
 #include "platform/random.h"
 #include "scratch_folder.h"
+#include "store/store_files.h"
 
 namespace {
 

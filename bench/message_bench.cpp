@@ -29,17 +29,17 @@
 #include <utility>
 #include <vector>
 
-#include "cipher/decryption.h"
-#include "cipher/encryption.h"
 #include "cipher/keystream.h"
 #include "cipher/message_file.h"
-#include "cipher/verification_copy.h"
-#include "folder/working_folder.h"
 #include "heap_meter.h"
-#include "keys/list_build.h"
-#include "keys/store_files.h"
+#include "operations/decryption.h"
+#include "operations/encryption.h"
+#include "operations/list_build.h"
+#include "operations/verification_copy.h"
+#include "operations/working_folder.h"
 #include "platform/random.h"
 #include "scratch_folder.h"
+#include "store/store_files.h"
 
 namespace {
 
@@ -104,14 +104,14 @@ class MessageStore {
       throw std::runtime_error("no working folder: " + quiet.last.text);
     }
     files.writeFile(source, text);
-    PutBackEncryptionSide();
-    PutBackDecryptionSide();
+    putBackEncryptionSide();
+    putBackDecryptionSide();
   }
   MessageStore(const MessageStore&) = delete;
   MessageStore& operator=(const MessageStore&) = delete;
 
   /// The encryption side as before the first message: the whole list, the counter at 0.
-  void PutBackEncryptionSide() {
+  void putBackEncryptionSide() {
     const StoreSide side = EncryptionSide(workspace);
     files.writeFile(side.keyList, keyList);
     files.writeFile(side.counter, NumberLine(0));
@@ -119,7 +119,7 @@ class MessageStore {
 
   /// The decryption side as before the first message: the whole list, the counter at 0,
   /// no used key.
-  void PutBackDecryptionSide() {
+  void putBackDecryptionSide() {
     const StoreSide side = DecryptionSide(workspace);
     files.writeFile(side.keyList, keyList);
     files.writeFile(side.counter, NumberLine(0));
@@ -127,7 +127,7 @@ class MessageStore {
   }
 
   /// The first message of the store, as the correspondent would receive it.
-  std::filesystem::path MessageFile() const {
+  std::filesystem::path messageFile() const {
     return workspace.messaggi() / MessageFileName(kBaseName, 1);
   }
 
@@ -182,8 +182,8 @@ void BM_EncryptMessage(benchmark::State& state) {
   MessageStore store;
   PickDialogs dialogs(store.source);
   TimeOperation(state, store, dialogs, &EncryptMessage, [&] {
-    store.PutBackEncryptionSide();
-    std::filesystem::remove(store.MessageFile());
+    store.putBackEncryptionSide();
+    std::filesystem::remove(store.messageFile());
   });
 }
 BENCHMARK(BM_EncryptMessage)->Unit(benchmark::kMillisecond);
@@ -195,11 +195,11 @@ void BM_DecryptMessage(benchmark::State& state) {
                 encryptDialogs)) {
     return;
   }
-  PickDialogs dialogs(store.MessageFile());
+  PickDialogs dialogs(store.messageFile());
   const std::filesystem::path decrypted =
       store.workspace.messaggi() / (std::string(kBaseName) + "\u00F7" + "1.txt");
   TimeOperation(state, store, dialogs, &DecryptMessage, [&] {
-    store.PutBackDecryptionSide();
+    store.putBackDecryptionSide();
     std::filesystem::remove(decrypted);
   });
 }
@@ -225,7 +225,7 @@ void BM_KeystreamLongestText(benchmark::State& state) {
     Keystream keystream(kKeySeed);
     unsigned sum = 0;
     for (const char c : text) {
-      sum += static_cast<unsigned>(static_cast<unsigned char>(c) ^ keystream.NextKeyByte());
+      sum += static_cast<unsigned>(static_cast<unsigned char>(c) ^ keystream.nextKeyByte());
     }
     unsigned result = sum;  // a copy, so that the loop may keep `sum` in a register
     benchmark::DoNotOptimize(result);
@@ -239,7 +239,7 @@ std::vector<std::uint8_t> LongestKeyBytes() {
   Keystream keystream(kKeySeed);
   std::vector<std::uint8_t> keyBytes(kMaxTextLength);
   for (std::uint8_t& keyByte : keyBytes) {
-    keyByte = keystream.NextKeyByte();
+    keyByte = keystream.nextKeyByte();
   }
   return keyBytes;
 }
@@ -266,10 +266,10 @@ BENCHMARK(BM_MessageFileBytes)->Unit(benchmark::kMillisecond);
 /// The message file read back value by value, from the page cache.
 void BM_ReadMessageFile(benchmark::State& state) {
   MessageStore store;
-  store.files.writeFile(store.MessageFile(), LongestMessageFile(store.text, LongestKeyBytes()));
+  store.files.writeFile(store.messageFile(), LongestMessageFile(store.text, LongestKeyBytes()));
   HeapMeterRestart();
   for (auto _ : state) {
-    MessageFileReader reader(store.MessageFile());
+    MessageFileReader reader(store.messageFile());
     benchmark::DoNotOptimize(reader.readCount());
     long sum = 0;
     while (const std::optional<int> value = reader.readValue()) {

@@ -10,10 +10,10 @@
 #include <string>
 #include <string_view>
 
-#include "folder/working_folder.h"
-#include "folder/workspace.h"
 #include "fuzz_support.h"
+#include "operations/working_folder.h"
 #include "platform/cp1252.h"
+#include "store/workspace.h"
 
 using tobrel::fuzz::Check;
 
@@ -24,7 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   const std::string code = tobrel::ReadFolderCode(workspace);
 
-  const std::optional<std::string> raw = tobrel::utf8ToCp1252(code);
+  const std::optional<std::string> raw = tobrel::Utf8ToCp1252(code);
   Check(raw.has_value(), "the code is Windows-1252 text turned into UTF-8");
   const std::string_view firstLine = bytes.substr(0, bytes.find_first_of("\r\n"));
   Check(firstLine.find(*raw) != std::string_view::npos, "the code is a piece of the first line");

@@ -16,8 +16,6 @@
 
 namespace tobrel::fuzz {
 
-namespace fs = std::filesystem;
-
 /// Stops the run when `holds` is false; libFuzzer saves the input that did it.
 inline void Check(bool holds, std::string_view what) {
   if (!holds) {
@@ -27,11 +25,12 @@ inline void Check(bool holds, std::string_view what) {
 }
 
 /// A fresh folder of this process (under TMPDIR), removed when the run ends normally.
-inline const fs::path& ScratchFolder() {
+inline const std::filesystem::path& ScratchFolder() {
   struct Folder {
-    fs::path path;
+    std::filesystem::path path;
     Folder() {
-      std::string pattern = (fs::temp_directory_path() / "tobrel-fuzz-XXXXXX").string();
+      std::string pattern =
+          (std::filesystem::temp_directory_path() / "tobrel-fuzz-XXXXXX").string();
       std::vector<char> name(pattern.begin(), pattern.end());
       name.push_back('\0');
       if (::mkdtemp(name.data()) == nullptr) {
@@ -43,7 +42,7 @@ inline const fs::path& ScratchFolder() {
     Folder& operator=(const Folder&) = delete;
     ~Folder() {
       std::error_code ignored;
-      fs::remove_all(path, ignored);
+      std::filesystem::remove_all(path, ignored);
     }
   };
   static const Folder folder;
@@ -51,26 +50,26 @@ inline const fs::path& ScratchFolder() {
 }
 
 /// Replaces `file` with `bytes`, creating its folders: for preparing an input.
-inline void WriteBytes(const fs::path& file, std::string_view bytes) {
-  fs::create_directories(file.parent_path());
+inline void WriteBytes(const std::filesystem::path& file, std::string_view bytes) {
+  std::filesystem::create_directories(file.parent_path());
   std::ofstream out(file, std::ios::binary | std::ios::trunc);
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   Check(static_cast<bool>(out.flush()), "the input file could not be written");
 }
 
 /// The bytes of `file`.
-inline std::string ReadBytes(const fs::path& file) {
+inline std::string ReadBytes(const std::filesystem::path& file) {
   std::ifstream in(file, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 /// Every entry under `folder` but those under `skip`, by relative path: a file with its
 /// bytes, a folder as "<folder>", anything else as "<other>".
-inline std::map<std::string, std::string> TreeOf(const fs::path& folder,
-                                                 const fs::path& skip = {}) {
+inline std::map<std::string, std::string> TreeOf(const std::filesystem::path& folder,
+                                                 const std::filesystem::path& skip = {}) {
   std::map<std::string, std::string> tree;
-  for (auto it = fs::recursive_directory_iterator(folder); it != fs::recursive_directory_iterator();
-       ++it) {
+  for (auto it = std::filesystem::recursive_directory_iterator(folder);
+       it != std::filesystem::recursive_directory_iterator(); ++it) {
     if (!skip.empty() && it->path() == skip) {
       it.disable_recursion_pending();
       continue;

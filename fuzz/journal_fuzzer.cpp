@@ -13,17 +13,18 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <map>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "folder/workspace.h"
 #include "fuzz_support.h"
-#include "keys/store_files.h"
-#include "keys/store_update.h"
 #include "platform/files.h"
+#include "store/store_files.h"
+#include "store/store_update.h"
+#include "store/workspace.h"
 
 namespace {
 
@@ -33,7 +34,7 @@ using tobrel::fuzz::Check;
 using Tree = std::map<std::string, std::string>;
 
 /// `body` with the closing line of a journal: "END ", its BLAKE2b-256 in hex, LF.
-std::string sealed(std::string_view body) {
+std::string Sealed(std::string_view body) {
   std::array<unsigned char, crypto_generichash_BYTES> hash{};
   crypto_generichash(hash.data(), hash.size(), reinterpret_cast<const unsigned char*>(body.data()),
                      body.size(), nullptr, 0);
@@ -43,7 +44,7 @@ std::string sealed(std::string_view body) {
 }
 
 /// A working folder in use, with a folder beside it that nothing may touch.
-const tobrel::Workspace& scene() {
+const tobrel::Workspace& Scene() {
   static const tobrel::Workspace workspace = [] {
     Check(sodium_init() >= 0, "libsodium starts");
     const fs::path root = tobrel::fuzz::ScratchFolder();
@@ -58,7 +59,7 @@ const tobrel::Workspace& scene() {
 }
 
 /// CHIAVI as a list build and three decryptions leave it.
-void resetKeyStore(const tobrel::Workspace& ws) {
+void ResetKeyStore(const tobrel::Workspace& ws) {
   fs::remove_all(ws.chiavi());
   const tobrel::StoreSide enc = tobrel::EncryptionSide(ws);
   const tobrel::StoreSide dec = tobrel::DecryptionSide(ws);
@@ -74,7 +75,7 @@ void resetKeyStore(const tobrel::Workspace& ws) {
 }
 
 /// What CHIAVI holds after the changes of `records`, from `before`.
-Tree applied(Tree tree, const std::vector<JournalRecord>& records) {
+Tree Applied(Tree tree, const std::vector<JournalRecord>& records) {
   for (const JournalRecord& record : records) {
     const std::string name = record.path.substr(std::string_view("CHIAVI/").size());
     switch (record.kind) {
@@ -96,14 +97,14 @@ Tree applied(Tree tree, const std::vector<JournalRecord>& records) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view input(reinterpret_cast<const char*>(data), size);
-  const tobrel::Workspace& ws = scene();
+  const tobrel::Workspace& ws = Scene();
 
   // Decoding any bytes, and the encoder's journal of what was decoded.
   const std::optional<std::vector<JournalRecord>> raw = tobrel::DecodeJournal(input);
   if (raw) {
     Check(tobrel::DecodeJournal(tobrel::EncodeJournal(*raw)) == raw, "a journal decodes back");
   }
-  const std::string journal = raw ? std::string(input) : sealed(input);
+  const std::string journal = raw ? std::string(input) : Sealed(input);
   const std::optional<std::vector<JournalRecord>> records =
       raw ? raw : tobrel::DecodeJournal(journal);
   bool applicable = records.has_value();
@@ -112,7 +113,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
 
   // Recovery on a working folder whose journal holds them.
-  resetKeyStore(ws);
+  ResetKeyStore(ws);
   static const Tree outside = tobrel::fuzz::TreeOf(ws.appFolder.parent_path(), ws.chiavi());
   static const Tree store = tobrel::fuzz::TreeOf(ws.chiavi());
   tobrel::fuzz::WriteBytes(tobrel::JournalFile(ws), journal);
@@ -129,7 +130,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         "a journal is applied exactly when it decodes and names only store files");
   Check(tobrel::fuzz::TreeOf(ws.appFolder.parent_path(), ws.chiavi()) == outside,
         "nothing outside CHIAVI changes");
-  Check(tobrel::fuzz::TreeOf(ws.chiavi()) == (applicable ? applied(store, *records) : store),
+  Check(tobrel::fuzz::TreeOf(ws.chiavi()) == (applicable ? Applied(store, *records) : store),
         "CHIAVI holds exactly the journal's changes, or none");
   return 0;
 }

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -16,14 +17,16 @@
 
 #include "cipher/key_lookup.h"
 #include "fuzz_support.h"
-#include "keys/store_files.h"
+#include "store/store_files.h"
+
+namespace fs = std::filesystem;
 
 namespace {
 
 using tobrel::fuzz::Check;
 
 /// The lines of a text by a second road: every line end made a LF, then cut at each LF.
-std::vector<std::string> linesByHand(std::string_view bytes) {
+std::vector<std::string> LinesByHand(std::string_view bytes) {
   std::string text;
   for (std::size_t i = 0; i < bytes.size(); ++i) {
     if (bytes[i] == '\r') {
@@ -45,16 +48,16 @@ std::vector<std::string> linesByHand(std::string_view bytes) {
   return lines;
 }
 
-void checkKeyList(const std::string& bytes, const tobrel::fs::path& file) {
+void CheckKeyList(const std::string& bytes, const fs::path& file) {
   const std::vector<std::string> lines = tobrel::SplitLines(bytes);
-  Check(lines == linesByHand(bytes), "the lines end at CR LF, LF or CR");
+  Check(lines == LinesByHand(bytes), "the lines end at CR LF, LF or CR");
   Check(tobrel::SplitLines(tobrel::LinesFile(lines)) == lines, "written lines read back");
   Check(tobrel::ReadKeyList(file) == lines, "the file reads as its bytes");
   Check(tobrel::ReadFirstLine(file) == (lines.empty() ? std::string() : lines.front()),
         "the first line is the first of the lines");
 }
 
-void checkCounter(const std::string& bytes, const tobrel::fs::path& file) {
+void CheckCounter(const std::string& bytes, const fs::path& file) {
   const tobrel::NumberItem item = tobrel::ParseNumberItem(bytes);
   Check(item.present == (bytes.find_first_not_of(" \t\r\n") != std::string::npos),
         "an item is present unless the file holds only blanks");
@@ -77,8 +80,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   tobrel::fuzz::WriteBytes(side.keyList, keyList);
   tobrel::fuzz::WriteBytes(side.counter, counter);
 
-  checkKeyList(keyList, side.keyList);
-  checkCounter(counter, side.counter);
+  CheckKeyList(keyList, side.keyList);
+  CheckCounter(counter, side.counter);
 
   // The lookup: key n of the list is line n - counter; every key before the counter would be
   // archived in USATE, which holds none here.

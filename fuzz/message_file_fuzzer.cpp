@@ -8,17 +8,20 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <string>
 
+#include "cipher/helpers.h"
 #include "cipher/message_file.h"
-#include "folder/helpers.h"
 #include "fuzz_support.h"
+
+namespace fs = std::filesystem;
 
 namespace {
 
 using tobrel::fuzz::Check;
 
-void checkSplit(const std::string& path) {
+void CheckSplit(const std::string& path) {
   const std::optional<tobrel::MessageName> split = tobrel::SplitMessageFileName(path);
   if (!split) {
     return;
@@ -30,7 +33,7 @@ void checkSplit(const std::string& path) {
         "the base name is the file name up to its last mark");
 }
 
-void checkNameRoundTrip(std::string base, std::uint64_t number) {
+void CheckNameRoundTrip(std::string base, std::uint64_t number) {
   // A base name as a chosen source file can give one: no separator, no leading blank.
   std::erase(base, '/');
   base.erase(0, base.find_first_not_of(' '));
@@ -41,8 +44,8 @@ void checkNameRoundTrip(std::string base, std::uint64_t number) {
         "a message file name splits back into its base name and number");
 }
 
-void checkReader(const std::string& bytes) {
-  const tobrel::fs::path file = tobrel::fuzz::ScratchFolder() / "message.txt";
+void CheckReader(const std::string& bytes) {
+  const fs::path file = tobrel::fuzz::ScratchFolder() / "message.txt";
   tobrel::fuzz::WriteBytes(file, bytes);
   tobrel::MessageFileReader reader(file);
   const std::optional<double> count = reader.readCount();
@@ -64,8 +67,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const auto number = input.ConsumeIntegral<std::uint64_t>();
   const std::string bytes = input.ConsumeRemainingBytesAsString();
 
-  checkSplit(path);
-  checkNameRoundTrip(path, number);
-  checkReader(bytes);
+  CheckSplit(path);
+  CheckNameRoundTrip(path, number);
+  CheckReader(bytes);
   return 0;
 }

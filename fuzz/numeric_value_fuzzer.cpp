@@ -14,28 +14,28 @@
 #include <string_view>
 
 #include "fuzz_support.h"
-#include "keys/number.h"
+#include "store/number.h"
 
 namespace {
 
 using tobrel::fuzz::Check;
 
-bool isBlank(char c) {
+bool IsBlank(char c) {
   return c == ' ' || c == '\t' || c == '\n';
 }
 
-bool isDigit(char c) {
+bool IsDigit(char c) {
   return c >= '0' && c <= '9';
 }
 
 /// The same bits: 0 and -0 differ, an infinity equals itself.
-bool same(double a, double b) {
+bool Same(double a, double b) {
   return std::signbit(a) == std::signbit(b) && (a == b || (std::isnan(a) && std::isnan(b)));
 }
 
 /// The number a text without blanks begins with, as strtod reads it: [+-] digits [. digits],
 /// at least one digit; empty when there is none.
-std::string leadingDecimal(std::string_view text) {
+std::string LeadingDecimal(std::string_view text) {
   std::size_t at = 0;
   if (at < text.size() && (text[at] == '+' || text[at] == '-')) {
     ++at;
@@ -43,7 +43,7 @@ std::string leadingDecimal(std::string_view text) {
   bool digits = false;
   bool point = false;
   for (; at < text.size(); ++at) {
-    if (isDigit(text[at])) {
+    if (IsDigit(text[at])) {
       digits = true;
     } else if (text[at] == '.' && !point) {
       point = true;
@@ -54,7 +54,7 @@ std::string leadingDecimal(std::string_view text) {
   return digits ? std::string(text.substr(0, at)) : std::string();
 }
 
-double strtodInTheCLocale(const std::string& decimal) {
+double StrtodInTheCLocale(const std::string& decimal) {
   static const locale_t c = ::newlocale(LC_ALL_MASK, "C", nullptr);
   char* end = nullptr;
   const double value = ::strtod_l(decimal.c_str(), &end, c);
@@ -68,23 +68,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string text(reinterpret_cast<const char*>(data), size);
   const std::optional<double> leading = tobrel::LeadingNumber(text);
   const double value = tobrel::NumericValue(text);
-  Check(same(value, leading.value_or(0.0)), "NumericValue is LeadingNumber or 0");
+  Check(Same(value, leading.value_or(0.0)), "NumericValue is LeadingNumber or 0");
   Check(!std::isnan(value), "a text never reads as NaN");
 
   // Blanks are skipped wherever they stand.
   std::string packed = text;
-  std::erase_if(packed, isBlank);
+  std::erase_if(packed, IsBlank);
   const std::optional<double> packedLeading = tobrel::LeadingNumber(packed);
   Check(leading.has_value() == packedLeading.has_value() &&
-            (!leading || same(*leading, *packedLeading)),
+            (!leading || Same(*leading, *packedLeading)),
         "blanks change nothing");
 
   // Correctly rounded, the same bits as strtod in the C locale (a text of digits alone
   // among them).
-  const std::string decimal = leadingDecimal(packed);
+  const std::string decimal = LeadingDecimal(packed);
   Check(leading.has_value() == !decimal.empty(), "a number exactly when the text begins with one");
   if (leading) {
-    Check(same(*leading, strtodInTheCLocale(decimal)), "the value is strtod's");
+    Check(Same(*leading, StrtodInTheCLocale(decimal)), "the value is strtod's");
   }
 
   // A whole number is one only when it counts exactly.

@@ -42,7 +42,7 @@ if $run_tests; then
   # Messages between this build and the Linux one, when LINUX_BUILD names a built one.
   if [ -n "${LINUX_BUILD:-}" ] && [ -x "$LINUX_BUILD/bin/tobrel-cli" ]; then
     tests/windows_interop.sh "$LINUX_BUILD/bin/tobrel-cli" "$build/bin/tobrel-cli.exe" \
-      tests/keys/archive_sample.txt
+      tests/data/archive_sample.txt
   else
     echo "windows_interop saltato: nessuna build Linux in LINUX_BUILD=${LINUX_BUILD:-}" \
       "(make windows-test BUILD=... la indica)"

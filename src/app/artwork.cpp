@@ -16,7 +16,7 @@ const QColor kCyan(0, 255, 255);
 const QColor kGold(255, 204, 0);
 
 /// A padlock filling `box`: a shackle above a body with a keyhole.
-void drawPadlock(QPainter& painter, const QRectF& box, const QColor& metal, const QColor& hole) {
+void DrawPadlock(QPainter& painter, const QRectF& box, const QColor& metal, const QColor& hole) {
   const qreal w = box.width();
   const qreal h = box.height();
   const QRectF body(box.left() + w * 0.12, box.top() + h * 0.44, w * 0.76, h * 0.54);
@@ -40,7 +40,7 @@ void drawPadlock(QPainter& painter, const QRectF& box, const QColor& metal, cons
   painter.drawRect(QRectF(keyhole.x() - w * 0.035, keyhole.y(), w * 0.07, body.height() * 0.35));
 }
 
-QPixmap iconPixmap(int size) {
+QPixmap IconPixmap(int size) {
   QPixmap pixmap(size, size);
   pixmap.fill(Qt::transparent);
   QPainter painter(&pixmap);
@@ -49,7 +49,7 @@ QPixmap iconPixmap(int size) {
   painter.setPen(Qt::NoPen);
   painter.setBrush(kNavy);
   painter.drawRoundedRect(QRectF(0, 0, s, s), s * 0.18, s * 0.18);
-  drawPadlock(painter, QRectF(s * 0.14, s * 0.1, s * 0.72, s * 0.8), kCyan, kNavy);
+  DrawPadlock(painter, QRectF(s * 0.14, s * 0.1, s * 0.72, s * 0.8), kCyan, kNavy);
   return pixmap;
 }
 
@@ -83,7 +83,7 @@ QPixmap BannerImage() {
   painter.drawText(QPointF(2, 1 + metrics.ascent()), row);
   painter.drawText(QPointF(-9, kShown - 1 - metrics.descent()), row);
 
-  drawPadlock(painter, QRectF(8, 5, 17, 19), kGold, kNavy);
+  DrawPadlock(painter, QRectF(8, 5, 17, 19), kGold, kNavy);
 
   QFont name(QStringLiteral("DejaVu Sans"));
   name.setPixelSize(15);
@@ -112,7 +112,7 @@ QPixmap BannerImage() {
 QIcon WindowIcon() {
   QIcon icon;
   for (const int size : {16, 24, 32, 48, 64}) {
-    icon.addPixmap(iconPixmap(size));
+    icon.addPixmap(IconPixmap(size));
   }
   return icon;
 }

@@ -17,7 +17,7 @@ const std::array<QString, 7> kDayNames = {
 
 /// The locale's long time format without its time zone: a clock that ticks twice a second
 /// shows the seconds, which the short format drops.
-QString clockTimeFormat(const QLocale& locale) {
+QString ClockTimeFormat(const QLocale& locale) {
   const QString full = locale.timeFormat(QLocale::LongFormat);
   QString format;
   bool quoted = false;
@@ -37,7 +37,7 @@ QString clockTimeFormat(const QLocale& locale) {
 
 QString StartupClockLine(const QDateTime& now, const QLocale& locale) {
   return locale.toString(now.date(), QLocale::ShortFormat) + kGap + QStringLiteral("¤") + kGap +
-         locale.toString(now.time(), clockTimeFormat(locale));
+         locale.toString(now.time(), ClockTimeFormat(locale));
 }
 
 QString ClockLine(const QDateTime& now, const QLocale& locale) {

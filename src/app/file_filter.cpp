@@ -24,7 +24,7 @@ bool FileFilter::accepts(const QString& fileName) const {
 }
 
 QList<FileFilter> ParseFileFilter(std::string_view filter) {
-  const QStringList parts = qtText(filter).split(QLatin1Char('|'));
+  const QStringList parts = QtText(filter).split(QLatin1Char('|'));
   QList<FileFilter> filters;
   for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
     filters.append(FileFilter(parts.at(i), parts.at(i + 1)));

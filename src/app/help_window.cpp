@@ -25,12 +25,12 @@ namespace {
 const QString kGuideRoot = QStringLiteral("qrc:/guida/");
 constexpr int kPageRole = Qt::UserRole;
 
-QString fromCp1252(const QByteArray& bytes) {
-  return qtText(
-      cp1252ToUtf8(std::string_view(bytes.constData(), static_cast<size_t>(bytes.size()))));
+QString FromCp1252(const QByteArray& bytes) {
+  return QtText(
+      Cp1252ToUtf8(std::string_view(bytes.constData(), static_cast<size_t>(bytes.size()))));
 }
 
-QByteArray guideFile(const QString& name) {
+QByteArray GuideFile(const QString& name) {
   QFile file(QStringLiteral(":/guida/") + name);
   if (!file.open(QIODevice::ReadOnly)) {
     return {};
@@ -48,7 +48,7 @@ class GuideBrowser final : public QTextBrowser {
     if (type == QTextDocument::HtmlResource || type == QTextDocument::StyleSheetResource) {
       QFile file(QLatin1Char(':') + name.path());
       if (file.open(QIODevice::ReadOnly)) {
-        return fromCp1252(file.readAll());
+        return FromCp1252(file.readAll());
       }
     }
     return QTextBrowser::loadResource(type, name);
@@ -58,7 +58,7 @@ class GuideBrowser final : public QTextBrowser {
 }  // namespace
 
 QList<GuideEntry> ParseGuideEntries(const QByteArray& sitemap) {
-  const QString text = fromCp1252(sitemap);
+  const QString text = FromCp1252(sitemap);
   static const QRegularExpression token(
       QStringLiteral(R"re(<(/?)UL\b[^>]*>|<OBJECT\s+type="text/sitemap"\s*>(.*?)</OBJECT>)re"),
       QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
@@ -101,7 +101,7 @@ HelpWindow::HelpWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
   contents_ = new QTreeWidget(this);
   contents_->setHeaderHidden(true);
   QList<QTreeWidgetItem*> parents;
-  for (const GuideEntry& entry : ParseGuideEntries(guideFile(QStringLiteral("indice.hhc")))) {
+  for (const GuideEntry& entry : ParseGuideEntries(GuideFile(QStringLiteral("indice.hhc")))) {
     const int depth = std::min(entry.depth, static_cast<int>(parents.size()));
     parents.resize(depth);
     auto* item =
@@ -115,7 +115,7 @@ HelpWindow::HelpWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
   search_ = new QLineEdit(this);
   search_->setPlaceholderText(QStringLiteral("Parola da cercare"));
   index_ = new QListWidget(this);
-  for (const GuideEntry& entry : ParseGuideEntries(guideFile(QStringLiteral("indice.hhk")))) {
+  for (const GuideEntry& entry : ParseGuideEntries(GuideFile(QStringLiteral("indice.hhk")))) {
     auto* item = new QListWidgetItem(entry.name, index_);
     item->setData(kPageRole, entry.page);
   }

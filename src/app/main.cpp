@@ -10,7 +10,7 @@
 #include "app/qt_dialogs.h"
 #include "app/qt_language.h"
 #include "app/qt_text.h"
-#include "folder/working_folder.h"
+#include "operations/working_folder.h"
 #include "platform/files.h"
 
 namespace {
@@ -36,7 +36,7 @@ int main(int argc, char** argv) {
       QStringLiteral("MS Sans Serif"),
       {QStringLiteral("Microsoft Sans Serif"), QStringLiteral("DejaVu Sans Condensed")});
 
-  const tobrel::Workspace workspace{tobrel::stdPath(QCoreApplication::applicationDirPath())};
+  const tobrel::Workspace workspace{tobrel::StdPath(QCoreApplication::applicationDirPath())};
   tobrel::RealFiles files;
   tobrel::QtDialogs dialogs;
   tobrel::MainWindow window(workspace, dialogs, files);

@@ -31,8 +31,8 @@
 #include "app/help_window.h"
 #include "app/qt_text.h"
 #include "app/window_texts.h"
-#include "folder/working_folder.h"
-#include "operations.h"
+#include "operations/operations.h"
+#include "operations/working_folder.h"
 
 namespace tobrel {
 
@@ -94,18 +94,18 @@ constexpr int kClockInterval = 500;        // milliseconds
 constexpr int kPlacingTimeout = 2000;      // milliseconds the desktop gets to put the window up
 constexpr int kViewerQueryTimeout = 3000;  // milliseconds
 
-int pixels(int twips) {
+int Pixels(int twips) {
   return (twips + 7) / 15;  // to the nearest pixel
 }
 
-QFont controlFont(bool bold) {
+QFont ControlFont(bool bold) {
   QFont font(QStringLiteral("MS Sans Serif"));
   font.setPointSizeF(8.25);
   font.setBold(bold);
   return font;
 }
 
-QWidget* makeControl(const Control& control, QWidget* container) {
+QWidget* MakeControl(const Control& control, QWidget* container) {
   const QString caption = QString::fromUtf8(control.caption);
   switch (control.kind) {
     case Kind::Label: {
@@ -140,7 +140,7 @@ QWidget* makeControl(const Control& control, QWidget* container) {
 
 /// The caption as `label` can show it whole: a code too long for the label loses the middle
 /// of its characters to "…", while the words before it ("Codice caricato: ") stay whole.
-QString fittedCaption(const QString& caption, const QLabel& label) {
+QString FittedCaption(const QString& caption, const QLabel& label) {
   const QFontMetrics metrics(label.font());
   const int width = label.contentsRect().width() - 2 * label.margin() - 2;
   if (metrics.horizontalAdvance(caption) <= width) {
@@ -168,12 +168,12 @@ class WindowDialogs final : public Dialogs {
     return inner_.browseForFolder(title);
   }
   void showCodeLabel(const CodeLabel& label) override {
-    const QString caption = qtText(label.caption);
-    const QString shown = fittedCaption(caption, label_);
+    const QString caption = QtText(label.caption);
+    const QString shown = FittedCaption(caption, label_);
     label_.setText(shown);
     // A shortened code is read whole in the hover text.
-    label_.setToolTip(shown == caption ? qtText(label.hoverText)
-                                       : caption + QLatin1Char('\n') + qtText(label.hoverText));
+    label_.setToolTip(shown == caption ? QtText(label.hoverText)
+                                       : caption + QLatin1Char('\n') + QtText(label.hoverText));
     inner_.showCodeLabel(label);
   }
   void returnToIdle() override {
@@ -189,7 +189,7 @@ class WindowDialogs final : public Dialogs {
 
 /// Unchecks `option` even when it is the checked button of its exclusive group, which Qt
 /// otherwise refuses. Raises no selection: only a newly checked option runs its operation.
-void uncheck(QRadioButton& option) {
+void Uncheck(QRadioButton& option) {
   QButtonGroup* group = option.group();
   if (group != nullptr) {
     group->setExclusive(false);
@@ -219,10 +219,10 @@ bool OpenWithDesktopViewer(const QString& helpFile) {
 
 MainWindow::MainWindow(Workspace workspace, Dialogs& dialogs, Files& files, QWidget* parent)
     : QWidget(parent), workspace_(std::move(workspace)), files_(files), running_(options_.size()) {
-  setWindowTitle(qtText(texts::kCaption));
+  setWindowTitle(QtText(texts::kCaption));
   setWindowIcon(WindowIcon());
-  setFixedSize(pixels(kClientWidth), pixels(kClientHeight));
-  setFont(controlFont(false));
+  setFixedSize(Pixels(kClientWidth), Pixels(kClientHeight));
+  setFont(ControlFont(false));
   QPalette cyan = palette();
   cyan.setColor(QPalette::Window, QColor(kCyan));
   setPalette(cyan);
@@ -232,17 +232,17 @@ MainWindow::MainWindow(Workspace workspace, Dialogs& dialogs, Files& files, QWid
   QHash<QString, QButtonGroup*> groups;
   for (const Control& control : kControls) {
     const QString container = QString::fromLatin1(control.container);
-    QWidget* widget = makeControl(control, control.container ? containers.value(container) : this);
+    QWidget* widget = MakeControl(control, control.container ? containers.value(container) : this);
     widget->setObjectName(QString::fromLatin1(control.name));
-    widget->setGeometry(pixels(control.left), pixels(control.top), pixels(control.width),
-                        pixels(control.height));
+    widget->setGeometry(Pixels(control.left), Pixels(control.top), Pixels(control.width),
+                        Pixels(control.height));
     // The text colour is set on every control, so that a frame's colour stays its own.
     QPalette colours = widget->palette();
     colours.setColor(QPalette::WindowText, QColor(control.text));
     colours.setColor(QPalette::Text, QColor(control.text));
     widget->setPalette(colours);
     if (control.bold) {
-      widget->setFont(controlFont(true));
+      widget->setFont(ControlFont(true));
     }
     if (control.kind == Kind::Frame) {
       // The classic frame: the caption sits on the border line and the inside is the
@@ -281,7 +281,7 @@ MainWindow::MainWindow(Workspace workspace, Dialogs& dialogs, Files& files, QWid
   }
 
   auto* command1 = findChild<QPushButton*>(QStringLiteral("Command1"));
-  command1->setToolTip(qtText(texts::kCloseHover));
+  command1->setToolTip(QtText(texts::kCloseHover));
   connect(command1, &QPushButton::clicked, this, &QWidget::close);
 
   // Return presses the focused button, as Space does.
@@ -310,7 +310,7 @@ MainWindow::~MainWindow() = default;
 bool MainWindow::start() {
   label1_->setText(StartupClockLine(QDateTime::currentDateTime(), ClockLocale(QLocale::system())));
   for (QRadioButton* option : options_) {
-    uncheck(*option);
+    Uncheck(*option);
   }
   // The window takes its place, the middle of the screen, before it shows, and start-up
   // waits until the desktop has put it up there: the messages below centre themselves on
@@ -334,7 +334,7 @@ bool MainWindow::start() {
   dialogs_->showCodeLabel(StartupCodeLabel(state_.currentFolderCode));
   CheckHelpFile(workspace_, *dialogs_);
   for (size_t i = 0; i < options_.size(); ++i) {
-    options_[i]->setToolTip(qtText(texts::kOptionHovers.at(i)));
+    options_[i]->setToolTip(QtText(texts::kOptionHovers.at(i)));
   }
   return true;
 }
@@ -407,7 +407,7 @@ void MainWindow::runOption(size_t index) {
 }
 
 void MainWindow::returnToIdle(QRadioButton& option) {
-  uncheck(option);
+  Uncheck(option);
   picture1_->setFocus();
 }
 
@@ -417,7 +417,7 @@ void MainWindow::refreshClock() {
 
 void MainWindow::openHelp() {
   if (PathExists(workspace_.helpFile()) && helpViewer_ &&
-      helpViewer_(qtPath(workspace_.helpFile()))) {
+      helpViewer_(QtPath(workspace_.helpFile()))) {
     return;
   }
   if (help_ == nullptr) {

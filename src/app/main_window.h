@@ -7,9 +7,10 @@
 #include <memory>
 #include <vector>
 
-#include "folder/workspace.h"
+#include "operations/outcome.h"
 #include "platform/dialogs.h"
 #include "platform/files.h"
+#include "store/workspace.h"
 
 class QCloseEvent;
 class QLabel;

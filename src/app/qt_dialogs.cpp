@@ -15,7 +15,7 @@ namespace tobrel {
 
 namespace {
 
-QMessageBox::Icon qtIcon(Icon icon) {
+QMessageBox::Icon QtIcon(Icon icon) {
   switch (icon) {
     case Icon::Information:
       return QMessageBox::Information;
@@ -89,7 +89,7 @@ class CentredMessageBox final : public QMessageBox {
 }  // namespace
 
 Answer QtDialogs::messageBox(const Message& message) {
-  CentredMessageBox box(qtIcon(message.icon), qtText(message.title), qtText(message.text),
+  CentredMessageBox box(QtIcon(message.icon), QtText(message.title), QtText(message.text),
                         QMessageBox::NoButton, owner_);
   box.setTextFormat(Qt::PlainText);
   switch (message.buttons) {
@@ -114,7 +114,7 @@ Answer QtDialogs::messageBox(const Message& message) {
 }
 
 std::filesystem::path QtDialogs::openFile(const FileOpenRequest& request) {
-  QFileDialog dialog(owner_, qtText(request.title), qtPath(request.initialFolder));
+  QFileDialog dialog(owner_, QtText(request.title), QtPath(request.initialFolder));
   dialog.setOptions(QFileDialog::DontUseNativeDialog | QFileDialog::HideNameFilterDetails);
   dialog.setAcceptMode(QFileDialog::AcceptOpen);
   dialog.setFileMode(QFileDialog::ExistingFile);
@@ -135,12 +135,12 @@ std::filesystem::path QtDialogs::openFile(const FileOpenRequest& request) {
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
     return {};
   }
-  return stdPath(dialog.selectedFiles().constFirst());
+  return StdPath(dialog.selectedFiles().constFirst());
 }
 
 std::filesystem::path QtDialogs::browseForFolder(const std::string& title) {
-  const QString folder = QFileDialog::getExistingDirectory(owner_, qtText(title), QDir::homePath());
-  return folder.isEmpty() ? std::filesystem::path() : stdPath(folder);
+  const QString folder = QFileDialog::getExistingDirectory(owner_, QtText(title), QDir::homePath());
+  return folder.isEmpty() ? std::filesystem::path() : StdPath(folder);
 }
 
 }  // namespace tobrel

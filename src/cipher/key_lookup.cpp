@@ -3,9 +3,9 @@
 #include <optional>
 #include <vector>
 
-#include "keys/number.h"
-#include "keys/store_files.h"
-#include "keys/store_update.h"
+#include "store/number.h"
+#include "store/store_files.h"
+#include "store/store_update.h"
 
 namespace tobrel {
 

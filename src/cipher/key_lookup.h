@@ -4,8 +4,8 @@
 #include <string>
 #include <variant>
 
-#include "folder/workspace.h"
 #include "platform/files.h"
+#include "store/workspace.h"
 
 namespace tobrel {
 

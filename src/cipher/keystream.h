@@ -15,7 +15,7 @@ class Keystream {
 
   /// The key byte of the next character. Inline, since it runs once per character inside
   /// the loops that format and parse message files.
-  std::uint8_t NextKeyByte() {
+  std::uint8_t nextKeyByte() {
     const unsigned v1 = PartValue(random_.nextInteger());
     const unsigned v2 = PartValue(random_.nextInteger());
     const unsigned v3 = PartValue(random_.nextInteger());

@@ -7,9 +7,9 @@
 #include <cstdio>
 #include <fstream>
 
-#include "folder/helpers.h"
-#include "keys/number.h"
+#include "cipher/helpers.h"
 #include "platform/utf8_path.h"
+#include "store/number.h"
 
 namespace tobrel {
 

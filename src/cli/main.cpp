@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "cli/terminal_dialogs.h"
-#include "folder/working_folder.h"
-#include "operations.h"
+#include "operations/operations.h"
+#include "operations/working_folder.h"
 #include "platform/console.h"
 #include "platform/executable.h"
 #include "platform/files.h"
@@ -52,12 +52,12 @@ constexpr std::string_view kHelp =
     "3 operazione annullata (risposta No o nessuna scelta), 4 cartella LAVORO già in uso\n"
     "da un'altra copia del programma (nulla è stato modificato).\n";
 
-int usageError(std::string_view reason) {
+int UsageError(std::string_view reason) {
   std::cerr << "tobrel-cli: " << reason << "\n\n" << kHelp;
   return kUsage;
 }
 
-int exitStatusOf(Outcome outcome) {
+int ExitStatusOf(Outcome outcome) {
   switch (outcome) {
     case Outcome::Done:
       return kDone;
@@ -100,9 +100,9 @@ int main(int argc, char** argv) {
   try {
     app.parse(static_cast<int>(utf8Argv.size()), utf8Argv.data());
   } catch (const CLI::ExcludesError&) {
-    return usageError("--si e --no si escludono a vicenda");
+    return UsageError("--si e --no si escludono a vicenda");
   } catch (const CLI::ParseError&) {
-    return usageError("argomenti non validi");
+    return UsageError("argomenti non validi");
   }
   if (help) {
     std::cout << kHelp;
@@ -115,25 +115,25 @@ int main(int argc, char** argv) {
     }
   }
   if (commandName.empty()) {
-    return usageError("manca il comando");
+    return UsageError("manca il comando");
   }
   if (command == nullptr) {
-    return usageError("comando sconosciuto: " + commandName);
+    return UsageError("comando sconosciuto: " + commandName);
   }
   if (command->choice != Choice::Nothing && pathArgument.empty()) {
-    return usageError("il comando " + commandName + " richiede un percorso");
+    return UsageError("il comando " + commandName + " richiede un percorso");
   }
   if (command->choice == Choice::Nothing && !pathArgument.empty()) {
-    return usageError("il comando " + commandName + " non richiede un percorso");
+    return UsageError("il comando " + commandName + " non richiede un percorso");
   }
   std::error_code error;
   const std::filesystem::path path = PathFromUtf8(pathArgument);
   if (command->choice == Choice::File && !std::filesystem::is_regular_file(path, error)) {
-    return usageError("il file " + pathArgument + " non esiste");
+    return UsageError("il file " + pathArgument + " non esiste");
   }
   const std::filesystem::path folderPath = PathFromUtf8(folder);
   if (!folder.empty() && !std::filesystem::is_directory(folderPath, error)) {
-    return usageError("la cartella " + folder + " non esiste");
+    return UsageError("la cartella " + folder + " non esiste");
   }
   const Workspace workspace{folder.empty() ? ExecutableFolder()
                                            : std::filesystem::absolute(folderPath)};
@@ -156,7 +156,7 @@ int main(int argc, char** argv) {
     return kError;
   }
   try {
-    return exitStatusOf(command->run(workspace, dialogs, files, state));
+    return ExitStatusOf(command->run(workspace, dialogs, files, state));
   } catch (const std::exception& unexpected) {
     // Operations report their own failures; this only keeps an oversight from ending the
     // program without a word.

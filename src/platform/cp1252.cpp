@@ -14,11 +14,11 @@ constexpr std::array<char32_t, 32> kHigh = {
     0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
-char32_t codePointOf(unsigned char byte) {
+char32_t CodePointOf(unsigned char byte) {
   return byte >= 0x80 && byte < 0xA0 ? kHigh[byte - 0x80] : char32_t{byte};
 }
 
-void appendUtf8(std::string& out, char32_t c) {
+void AppendUtf8(std::string& out, char32_t c) {
   if (c < 0x80) {
     out.push_back(static_cast<char>(c));
   } else if (c < 0x800) {
@@ -32,7 +32,7 @@ void appendUtf8(std::string& out, char32_t c) {
 }
 
 /// Decodes one UTF-8 character at `i`, advancing `i`; nothing for a malformed sequence.
-std::optional<char32_t> nextCodePoint(std::string_view text, size_t& i) {
+std::optional<char32_t> NextCodePoint(std::string_view text, size_t& i) {
   const auto lead = static_cast<unsigned char>(text[i]);
   size_t length = 1;
   char32_t c = lead;
@@ -64,20 +64,20 @@ std::optional<char32_t> nextCodePoint(std::string_view text, size_t& i) {
 
 }  // namespace
 
-std::string cp1252ToUtf8(std::string_view bytes) {
+std::string Cp1252ToUtf8(std::string_view bytes) {
   std::string out;
   out.reserve(bytes.size());
   for (const char byte : bytes) {
-    appendUtf8(out, codePointOf(static_cast<unsigned char>(byte)));
+    AppendUtf8(out, CodePointOf(static_cast<unsigned char>(byte)));
   }
   return out;
 }
 
-std::optional<std::string> utf8ToCp1252(std::string_view text) {
+std::optional<std::string> Utf8ToCp1252(std::string_view text) {
   std::string out;
   out.reserve(text.size());
   for (size_t i = 0; i < text.size();) {
-    const std::optional<char32_t> c = nextCodePoint(text, i);
+    const std::optional<char32_t> c = NextCodePoint(text, i);
     if (!c) {
       return std::nullopt;
     }

@@ -1,5 +1,6 @@
 #include "platform/files.h"
 
+#include <filesystem>
 #include <fstream>
 #include <system_error>
 #include <utility>
@@ -8,6 +9,8 @@
 #include "platform/folder_lock.h"
 #include "platform/native.h"
 #include "platform/utf8_path.h"
+
+namespace fs = std::filesystem;
 
 namespace tobrel {
 
@@ -22,7 +25,7 @@ constexpr size_t kTemporaryRandom = 6;
 constexpr size_t kTemporaryNameBytes = 64;
 
 /// The system's error number as the cause of a FileError, which puts it into words.
-std::error_code errnoText(int error) {
+std::error_code ErrnoText(int error) {
   return {error, std::generic_category()};
 }
 
@@ -49,7 +52,7 @@ class Descriptor {
   int fd_;
 };
 
-void writeAll(int fd, std::string_view bytes, const fs::path& path) {
+void WriteAllOrThrow(int fd, std::string_view bytes, const fs::path& path) {
   if (const std::error_code error = native::WriteAll(fd, bytes)) {
     throw FileError("scrivere il file", path, error);
   }
@@ -59,7 +62,7 @@ void writeAll(int fd, std::string_view bytes, const fs::path& path) {
 /// `produce` writes, is flushed, and is renamed over `target`. On any failure the temporary
 /// file is removed and `target` is left as it was.
 template <typename Producer>
-void replaceWhole(const fs::path& target, Producer&& produce) {
+void ReplaceWhole(const fs::path& target, Producer&& produce) {
   const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
   std::string start = Utf8OfPath(target.filename());
   if (start.size() > kTemporaryNameBytes) {
@@ -152,7 +155,7 @@ std::string SystemCauseText(const std::error_code& cause) {
 FileError ReadFailure(const fs::path& file, const std::string& reason) {
   const int error = errno;
   if (error != 0 && error != ENOENT) {
-    return {"leggere il file", file, errnoText(error)};
+    return {"leggere il file", file, ErrnoText(error)};
   }
   return {"leggere il file", file, reason};
 }
@@ -166,7 +169,7 @@ std::string FileErrorText(const FileError& error) {
 }
 
 void RealFiles::writeFile(const fs::path& target, std::string_view bytes) {
-  replaceWhole(target, [&](int fd) { writeAll(fd, bytes, target); });
+  ReplaceWhole(target, [&](int fd) { WriteAllOrThrow(fd, bytes, target); });
 }
 
 void RealFiles::copyFile(const fs::path& source, const fs::path& target) {
@@ -175,7 +178,7 @@ void RealFiles::copyFile(const fs::path& source, const fs::path& target) {
   if (input.get() < 0) {
     throw FileError("leggere il file", source, opening);
   }
-  replaceWhole(target, [&](int out) {
+  ReplaceWhole(target, [&](int out) {
     std::vector<char> buffer(1 << 16);
     for (;;) {
       std::error_code error;
@@ -186,7 +189,7 @@ void RealFiles::copyFile(const fs::path& source, const fs::path& target) {
       if (got == 0) {
         break;
       }
-      writeAll(out, std::string_view(buffer.data(), static_cast<size_t>(got)), target);
+      WriteAllOrThrow(out, std::string_view(buffer.data(), static_cast<size_t>(got)), target);
     }
   });
 }
@@ -215,7 +218,7 @@ bool PathExists(const fs::path& path) {
   return fs::exists(fs::symlink_status(path, error)) && !error;
 }
 
-std::string readFile(const fs::path& file) {
+std::string ReadFile(const fs::path& file) {
   errno = 0;
   std::ifstream in(file, std::ios::binary);
   std::error_code error;
@@ -229,7 +232,7 @@ std::string readFile(const fs::path& file) {
   return bytes;
 }
 
-void removeAllFilesIn(Files& files, const fs::path& folder) {
+void RemoveAllFilesIn(Files& files, const fs::path& folder) {
   std::error_code error;
   std::vector<fs::path> doomed;
   for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
@@ -246,7 +249,7 @@ void removeAllFilesIn(Files& files, const fs::path& folder) {
   }
 }
 
-fs::path copyTarget(const fs::path& source, const fs::path& destination) {
+fs::path CopyTarget(const fs::path& source, const fs::path& destination) {
   if (destination.has_filename()) {
     return destination;
   }
@@ -259,7 +262,7 @@ fs::path copyTarget(const fs::path& source, const fs::path& destination) {
 
 namespace {
 
-void copyInto(Files& files, const fs::path& source, const fs::path& target,
+void CopyInto(Files& files, const fs::path& source, const fs::path& target,
               const std::function<bool(const fs::path&)>& skip) {
   std::error_code error;
   if (!fs::is_directory(target, error)) {
@@ -281,7 +284,7 @@ void copyInto(Files& files, const fs::path& source, const fs::path& target,
       continue;
     }
     if (entry.is_directory(error)) {
-      copyInto(files, entry.path(), to, skip);
+      CopyInto(files, entry.path(), to, skip);
     } else if (entry.is_regular_file(error)) {
       files.copyFile(entry.path(), to);
     }
@@ -290,13 +293,13 @@ void copyInto(Files& files, const fs::path& source, const fs::path& target,
 
 }  // namespace
 
-void copyFolder(Files& files, const fs::path& source, const fs::path& destination,
+void CopyFolder(Files& files, const fs::path& source, const fs::path& destination,
                 const std::function<bool(const fs::path&)>& skip) {
   std::error_code error;
   if (!fs::is_directory(source, error)) {
     throw FileError("copiare la cartella", source, "non è una cartella");
   }
-  copyInto(files, source, copyTarget(source, destination), skip);
+  CopyInto(files, source, CopyTarget(source, destination), skip);
 }
 
 bool IsTemporaryFileName(std::string_view name) {
@@ -324,7 +327,7 @@ void RemoveLeftoverTemporaryFiles(Files& files, const fs::path& folder) {
   }
 }
 
-bool isSameOrInside(const fs::path& inner, const fs::path& outer) {
+bool IsSameOrInside(const fs::path& inner, const fs::path& outer) {
   // Resolve each path as far as it exists; one that cannot be resolved is compared as
   // written, made absolute.
   const auto resolved = [](const fs::path& path) {

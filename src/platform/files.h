@@ -9,18 +9,16 @@
 
 namespace tobrel {
 
-namespace fs = std::filesystem;
-
 /// A file or folder that could not be read, written, created, renamed or removed.
 /// `action` is what failed, in Italian ("creare la cartella"). The cause is either the
 /// system's error code (a full disk, a refused permission) or, for a fault the program
 /// found itself, an Italian reason ("il file è troppo grande").
 class FileError : public std::runtime_error {
  public:
-  FileError(std::string action, const fs::path& path, std::error_code cause);
-  FileError(std::string action, const fs::path& path, const std::string& reason);
+  FileError(std::string action, const std::filesystem::path& path, std::error_code cause);
+  FileError(std::string action, const std::filesystem::path& path, const std::string& reason);
   [[nodiscard]] const std::string& action() const { return action_; }
-  [[nodiscard]] const fs::path& path() const { return path_; }
+  [[nodiscard]] const std::filesystem::path& path() const { return path_; }
   /// The system's error code; empty (false) for a fault the program found itself.
   [[nodiscard]] const std::error_code& cause() const { return cause_; }
   /// The cause, in Italian, for the user.
@@ -32,7 +30,7 @@ class FileError : public std::runtime_error {
 
  private:
   std::string action_;
-  fs::path path_;
+  std::filesystem::path path_;
   std::error_code cause_;
   std::string causeText_;
 };
@@ -44,7 +42,7 @@ std::string SystemCauseText(const std::error_code& cause);
 /// The FileError of a stream read that failed: the system's error when errno holds one (a
 /// missing file excepted, which is the file's own fault), else `reason`. Clear errno before
 /// opening the stream and call this right after the step that failed.
-FileError ReadFailure(const fs::path& file, const std::string& reason);
+FileError ReadFailure(const std::filesystem::path& file, const std::string& reason);
 
 /// What a failed file step tells the user: "Non è stato possibile " + the action + ":", the
 /// path, and for an error the system reported, "Causa: " + its Italian text, each after two
@@ -66,64 +64,67 @@ class Files {
   /// Replaces `target` (or creates it) with exactly `bytes`: the bytes go to a temporary
   /// file in the same folder, are flushed to disk, and the temporary file is renamed over
   /// `target`. A failure at any point leaves the old `target` untouched.
-  virtual void writeFile(const fs::path& target, std::string_view bytes) = 0;
+  virtual void writeFile(const std::filesystem::path& target, std::string_view bytes) = 0;
 
   /// Replaces `target` (or creates it) with a copy of `source`, whole or not at all.
-  virtual void copyFile(const fs::path& source, const fs::path& target) = 0;
+  virtual void copyFile(const std::filesystem::path& source,
+                        const std::filesystem::path& target) = 0;
 
   /// Renames `from` to `to`, replacing `to` if it exists.
-  virtual void renameFile(const fs::path& from, const fs::path& to) = 0;
+  virtual void renameFile(const std::filesystem::path& from, const std::filesystem::path& to) = 0;
 
   /// Creates one folder whose parent exists. Fails when anything of that name exists.
-  virtual void makeFolder(const fs::path& folder) = 0;
+  virtual void makeFolder(const std::filesystem::path& folder) = 0;
 
   /// Deletes one file. A missing file is an error.
-  virtual void removeFile(const fs::path& file) = 0;
+  virtual void removeFile(const std::filesystem::path& file) = 0;
 };
 
 /// The real file system. Folders it creates are private to the owner (0700), files too (0600);
 /// on Windows folders get an access list for the user alone and files inherit their folder's.
 class RealFiles final : public Files {
  public:
-  void writeFile(const fs::path& target, std::string_view bytes) override;
-  void copyFile(const fs::path& source, const fs::path& target) override;
-  void renameFile(const fs::path& from, const fs::path& to) override;
-  void makeFolder(const fs::path& folder) override;
-  void removeFile(const fs::path& file) override;
+  void writeFile(const std::filesystem::path& target, std::string_view bytes) override;
+  void copyFile(const std::filesystem::path& source, const std::filesystem::path& target) override;
+  void renameFile(const std::filesystem::path& from, const std::filesystem::path& to) override;
+  void makeFolder(const std::filesystem::path& folder) override;
+  void removeFile(const std::filesystem::path& file) override;
 };
 
 /// True when anything (file or folder) exists at `path`; never fails.
-bool PathExists(const fs::path& path);
+bool PathExists(const std::filesystem::path& path);
 
 /// The whole content of a file, as bytes. Throws FileError.
-std::string readFile(const fs::path& file);
+std::string ReadFile(const std::filesystem::path& file);
 
 /// Deletes every file directly inside `folder` (subfolders stay); a folder without files is
 /// no error. Throws FileError.
-void removeAllFilesIn(Files& files, const fs::path& folder);
+void RemoveAllFilesIn(Files& files, const std::filesystem::path& folder);
 
-/// The folder that copyFolder(source, destination) fills: `destination` itself, or, when
+/// The folder that CopyFolder(source, destination) fills: `destination` itself, or, when
 /// `destination` ends with a separator, a folder named like `source` inside it.
-fs::path copyTarget(const fs::path& source, const fs::path& destination);
+std::filesystem::path CopyTarget(const std::filesystem::path& source,
+                                 const std::filesystem::path& destination);
 
-/// Copies every file and subfolder of `source` into copyTarget(source, destination),
+/// Copies every file and subfolder of `source` into CopyTarget(source, destination),
 /// creating folders as needed and replacing files of the same name; files that exist only
 /// in the destination stay. Symbolic links to folders and special files are not followed.
 /// Throws FileError; files copied before a failure stay.
 /// Entries for which `skip` answers true are left out (a folder with all it holds), and so
 /// is every folder lock file: the lock of one folder means nothing in another.
-void copyFolder(Files& files, const fs::path& source, const fs::path& destination,
-                const std::function<bool(const fs::path&)>& skip = {});
+void CopyFolder(Files& files, const std::filesystem::path& source,
+                const std::filesystem::path& destination,
+                const std::function<bool(const std::filesystem::path&)>& skip = {});
 
 /// True for the name of a temporary file of a whole-file write; nothing else is named so.
 bool IsTemporaryFileName(std::string_view name);
 
 /// Deletes, anywhere under `folder`, the temporary files that whole-file writes cut short by
 /// an interruption left behind; what cannot be deleted stays. Never fails.
-void RemoveLeftoverTemporaryFiles(Files& files, const fs::path& folder);
+void RemoveLeftoverTemporaryFiles(Files& files, const std::filesystem::path& folder);
 
 /// True when `inner` is `outer` or lies inside it, comparing absolute paths with symbolic
 /// links resolved as far as the paths exist.
-bool isSameOrInside(const fs::path& inner, const fs::path& outer);
+bool IsSameOrInside(const std::filesystem::path& inner, const std::filesystem::path& outer);
 
 }  // namespace tobrel

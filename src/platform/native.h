@@ -15,15 +15,13 @@
 
 namespace tobrel::native {
 
-namespace fs = std::filesystem;
-
 /// Opens an existing file for reading, in binary mode. Returns -1 and sets `error` on failure.
-int OpenForReading(const fs::path& file, std::error_code& error);
+int OpenForReading(const std::filesystem::path& file, std::error_code& error);
 
 /// Creates a new file, private to the user, for writing in binary mode: `path` ends with
 /// six 'X's, which are replaced by random characters until the name is new. Returns the
 /// descriptor and leaves the name in `path`; returns -1 and sets `error` on failure.
-int CreateTemporary(fs::path& path, std::error_code& error);
+int CreateTemporary(std::filesystem::path& path, std::error_code& error);
 
 /// Reads up to `size` bytes; returns how many (0 at the end) or -1 and sets `error`.
 std::ptrdiff_t ReadSome(int fd, char* buffer, std::size_t size, std::error_code& error);
@@ -38,16 +36,16 @@ std::error_code Flush(int fd);
 std::error_code Close(int fd);
 
 /// Renames `from` to `to`, replacing a file `to` in one step.
-std::error_code ReplaceByRename(const fs::path& from, const fs::path& to);
+std::error_code ReplaceByRename(const std::filesystem::path& from, const std::filesystem::path& to);
 
 /// Deletes one file.
-std::error_code RemoveFile(const fs::path& file);
+std::error_code RemoveFile(const std::filesystem::path& file);
 
 /// Creates one folder, private to the user; fails when anything of that name exists.
-std::error_code MakePrivateFolder(const fs::path& folder);
+std::error_code MakePrivateFolder(const std::filesystem::path& folder);
 
 /// Makes the renames inside `folder` durable where the platform needs it; best effort.
-void FlushFolder(const fs::path& folder);
+void FlushFolder(const std::filesystem::path& folder);
 
 /// Why LockFile failed.
 enum class LockFailure {
@@ -59,12 +57,13 @@ enum class LockFailure {
 /// Opens `file` (creating it, private to the user) and takes the system's exclusive lock on
 /// it at once, held until UnlockFile or the end of the process. Returns the open handle, or
 /// -1 with `failure` and `error` set.
-std::intptr_t LockFile(const fs::path& file, LockFailure& failure, std::error_code& error);
+std::intptr_t LockFile(const std::filesystem::path& file, LockFailure& failure,
+                       std::error_code& error);
 
 /// Releases the lock of LockFile and closes its handle.
 void UnlockFile(std::intptr_t handle);
 
 /// The full path of the running executable, or an empty path when it cannot be known.
-fs::path ExecutablePath();
+std::filesystem::path ExecutablePath();
 
 }  // namespace tobrel::native

@@ -4,11 +4,14 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "platform/console.h"
 #include "platform/native.h"
+
+namespace fs = std::filesystem;
 
 namespace tobrel::native {
 
@@ -16,7 +19,7 @@ namespace {
 
 constexpr mode_t kPrivateFolder = 0700;
 
-std::error_code lastError() {
+std::error_code LastError() {
   return {errno, std::generic_category()};
 }
 
@@ -25,7 +28,7 @@ std::error_code lastError() {
 int OpenForReading(const fs::path& file, std::error_code& error) {
   const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) {
-    error = lastError();
+    error = LastError();
   }
   return fd;
 }
@@ -36,7 +39,7 @@ int CreateTemporary(fs::path& path, std::error_code& error) {
   name.push_back('\0');
   const int fd = ::mkstemp(name.data());  // mkstemp creates the file with mode 0600
   if (fd < 0) {
-    error = lastError();
+    error = LastError();
     return fd;
   }
   path = fs::path(name.data());
@@ -48,7 +51,7 @@ std::ptrdiff_t ReadSome(int fd, char* buffer, std::size_t size, std::error_code&
     const ssize_t got = ::read(fd, buffer, size);
     if (got >= 0 || errno != EINTR) {
       if (got < 0) {
-        error = lastError();
+        error = LastError();
       }
       return got;
     }
@@ -62,7 +65,7 @@ std::error_code WriteAll(int fd, std::string_view bytes) {
       if (errno == EINTR) {
         continue;
       }
-      return lastError();
+      return LastError();
     }
     bytes.remove_prefix(static_cast<size_t>(written));
   }
@@ -70,23 +73,23 @@ std::error_code WriteAll(int fd, std::string_view bytes) {
 }
 
 std::error_code Flush(int fd) {
-  return ::fsync(fd) == 0 ? std::error_code() : lastError();
+  return ::fsync(fd) == 0 ? std::error_code() : LastError();
 }
 
 std::error_code Close(int fd) {
-  return ::close(fd) == 0 ? std::error_code() : lastError();
+  return ::close(fd) == 0 ? std::error_code() : LastError();
 }
 
 std::error_code ReplaceByRename(const fs::path& from, const fs::path& to) {
-  return ::rename(from.c_str(), to.c_str()) == 0 ? std::error_code() : lastError();
+  return ::rename(from.c_str(), to.c_str()) == 0 ? std::error_code() : LastError();
 }
 
 std::error_code RemoveFile(const fs::path& file) {
-  return ::unlink(file.c_str()) == 0 ? std::error_code() : lastError();
+  return ::unlink(file.c_str()) == 0 ? std::error_code() : LastError();
 }
 
 std::error_code MakePrivateFolder(const fs::path& folder) {
-  return ::mkdir(folder.c_str(), kPrivateFolder) == 0 ? std::error_code() : lastError();
+  return ::mkdir(folder.c_str(), kPrivateFolder) == 0 ? std::error_code() : LastError();
 }
 
 void FlushFolder(const fs::path& folder) {
@@ -103,7 +106,7 @@ std::intptr_t LockFile(const fs::path& file, LockFailure& failure, std::error_co
   // O_NOFOLLOW: a link in its place must not lead the program to a file elsewhere.
   const int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
   if (fd < 0) {
-    error = lastError();
+    error = LastError();
     return -1;
   }
   struct stat opened {};

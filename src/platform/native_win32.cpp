@@ -12,6 +12,7 @@
 // folder's rights, as any file the user saves there would.
 
 // clang-format off
+#include <filesystem>
 #include <windows.h>  // first: the Windows headers below need it
 #include <sddl.h>
 #include <shellapi.h>
@@ -32,17 +33,19 @@
 #include "platform/console.h"
 #include "platform/native.h"
 
+namespace fs = std::filesystem;
+
 namespace tobrel::native {
 
 namespace {
 
-std::error_code errnoError() {
+std::error_code ErrnoError() {
   return {errno, std::generic_category()};
 }
 
 /// The last Windows error, as the portable condition where there is one, so that the
 /// user reads the same cause ("spazio su disco esaurito") as on other systems.
-std::error_code windowsError() {
+std::error_code WindowsError() {
   const DWORD code = ::GetLastError();
   switch (code) {
     case ERROR_DISK_FULL:
@@ -73,12 +76,12 @@ std::error_code windowsError() {
   }
 }
 
-HANDLE handleOf(int fd) {
+HANDLE HandleOf(int fd) {
   return reinterpret_cast<HANDLE>(::_get_osfhandle(fd));
 }
 
 /// The text form of the current user's security identifier, or empty when unknown.
-std::wstring currentUserSid() {
+std::wstring CurrentUserSid() {
   HANDLE token = nullptr;
   if (!::OpenProcessToken(::GetCurrentProcess(), TOKEN_QUERY, &token)) {
     return {};
@@ -104,7 +107,7 @@ std::wstring currentUserSid() {
 int OpenForReading(const fs::path& file, std::error_code& error) {
   const int fd = ::_wopen(file.c_str(), _O_RDONLY | _O_BINARY | _O_NOINHERIT);
   if (fd < 0) {
-    error = errnoError();
+    error = ErrnoError();
   }
   return fd;
 }
@@ -135,7 +138,7 @@ int CreateTemporary(fs::path& path, std::error_code& error) {
       break;
     }
   }
-  error = errnoError();
+  error = ErrnoError();
   return -1;
 }
 
@@ -143,7 +146,7 @@ std::ptrdiff_t ReadSome(int fd, char* buffer, std::size_t size, std::error_code&
   constexpr std::size_t kMost = 1U << 30;  // _read counts in an unsigned int
   const int got = ::_read(fd, buffer, static_cast<unsigned>(size < kMost ? size : kMost));
   if (got < 0) {
-    error = errnoError();
+    error = ErrnoError();
   }
   return got;
 }
@@ -154,7 +157,7 @@ std::error_code WriteAll(int fd, std::string_view bytes) {
     const unsigned chunk = static_cast<unsigned>(bytes.size() < kMost ? bytes.size() : kMost);
     const int written = ::_write(fd, bytes.data(), chunk);
     if (written < 0) {
-      return errnoError();
+      return ErrnoError();
     }
     bytes.remove_prefix(static_cast<size_t>(written));
   }
@@ -162,39 +165,39 @@ std::error_code WriteAll(int fd, std::string_view bytes) {
 }
 
 std::error_code Flush(int fd) {
-  return ::FlushFileBuffers(handleOf(fd)) ? std::error_code() : windowsError();
+  return ::FlushFileBuffers(HandleOf(fd)) ? std::error_code() : WindowsError();
 }
 
 std::error_code Close(int fd) {
-  return ::_close(fd) == 0 ? std::error_code() : errnoError();
+  return ::_close(fd) == 0 ? std::error_code() : ErrnoError();
 }
 
 std::error_code ReplaceByRename(const fs::path& from, const fs::path& to) {
   // The C library's rename refuses an existing target on Windows; this replaces it.
   return ::MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)
              ? std::error_code()
-             : windowsError();
+             : WindowsError();
 }
 
 std::error_code RemoveFile(const fs::path& file) {
-  return ::DeleteFileW(file.c_str()) ? std::error_code() : windowsError();
+  return ::DeleteFileW(file.c_str()) ? std::error_code() : WindowsError();
 }
 
 std::error_code MakePrivateFolder(const fs::path& folder) {
-  const std::wstring user = currentUserSid();
+  const std::wstring user = CurrentUserSid();
   if (user.empty()) {
-    return windowsError();
+    return WindowsError();
   }
   // P: the parent's rights are not inherited; OICI: what is created inside inherits these.
   const std::wstring rights = L"D:P(A;OICI;FA;;;" + user + L")(A;OICI;FA;;;SY)";
   PSECURITY_DESCRIPTOR descriptor = nullptr;
   if (!::ConvertStringSecurityDescriptorToSecurityDescriptorW(rights.c_str(), SDDL_REVISION_1,
                                                               &descriptor, nullptr)) {
-    return windowsError();
+    return WindowsError();
   }
   std::unique_ptr<void, decltype(&::LocalFree)> owned(descriptor, &::LocalFree);
   SECURITY_ATTRIBUTES attributes{sizeof(SECURITY_ATTRIBUTES), descriptor, FALSE};
-  return ::CreateDirectoryW(folder.c_str(), &attributes) ? std::error_code() : windowsError();
+  return ::CreateDirectoryW(folder.c_str(), &attributes) ? std::error_code() : WindowsError();
 }
 
 void FlushFolder(const fs::path& /*folder*/) {
@@ -209,7 +212,7 @@ std::intptr_t LockFile(const fs::path& file, LockFailure& failure, std::error_co
       file.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
       OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
   if (handle == INVALID_HANDLE_VALUE) {
-    error = windowsError();
+    error = WindowsError();
     return -1;
   }
   BY_HANDLE_FILE_INFORMATION info{};
@@ -223,7 +226,7 @@ std::intptr_t LockFile(const fs::path& file, LockFailure& failure, std::error_co
   OVERLAPPED whole{};
   if (!::LockFileEx(handle, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &whole)) {
     failure = ::GetLastError() == ERROR_LOCK_VIOLATION ? LockFailure::Busy : LockFailure::Locking;
-    error = windowsError();
+    error = WindowsError();
     ::CloseHandle(handle);
     return -1;
   }
@@ -257,7 +260,7 @@ namespace tobrel {
 
 namespace {
 
-std::string utf8Of(std::wstring_view wide) {
+std::string Utf8Of(std::wstring_view wide) {
   if (wide.empty()) {
     return {};
   }
@@ -279,7 +282,7 @@ std::vector<std::string> CommandLineArguments(int argc, char** argv) {
   }
   std::vector<std::string> arguments;
   for (int i = 0; i < count; ++i) {
-    arguments.push_back(utf8Of(wide[i]));
+    arguments.push_back(Utf8Of(wide[i]));
   }
   ::LocalFree(wide);
   return arguments;

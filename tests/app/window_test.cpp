@@ -12,6 +12,7 @@
 #include <QTimer>
 #include <QTreeWidget>
 #include <QtTest>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -23,7 +24,7 @@
 #include "app/main_window.h"
 #include "app/qt_dialogs.h"
 #include "app/qt_language.h"
-#include "folder/working_folder.h"
+#include "operations/working_folder.h"
 #include "platform/files.h"
 #include "support/scripted_dialogs.h"
 #include "support/temp_folder.h"
@@ -32,9 +33,9 @@ namespace tobrel {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::ScriptedDialogs;
-using testing::TempFolder;
-using testing::writeBytes;
+using support::ScriptedDialogs;
+using support::TempFolder;
+using support::WriteBytes;
 
 /// A window over a fresh temporary AppFolder, with scripted dialogs.
 struct Fixture {
@@ -50,8 +51,8 @@ struct Fixture {
     ScriptedDialogs quiet;
     RealFiles real;
     EnsureWorkingFolder(workspace(), quiet, real);
-    writeBytes(workspace().infoFile(), code + ",Cognome: Rossi\r\nCognome: Rossi\r\n");
-    writeBytes(workspace().helpFile(), "");
+    WriteBytes(workspace().infoFile(), code + ",Cognome: Rossi\r\nCognome: Rossi\r\n");
+    WriteBytes(workspace().helpFile(), "");
   }
 
   template <typename T = QWidget>
@@ -73,10 +74,10 @@ struct Fixture {
   /// What the dialogs were asked to show, one line each.
   [[nodiscard]] QStringList shown() const {
     QStringList lines;
-    for (const testing::DialogEvent& event : dialogs.events) {
+    for (const support::DialogEvent& event : dialogs.events) {
       if (const auto* message = std::get_if<Message>(&event)) {
         lines.append(QString::fromStdString("box " + message->title + ": " + message->text));
-      } else if (const auto* browse = std::get_if<testing::BrowseRequest>(&event)) {
+      } else if (const auto* browse = std::get_if<support::BrowseRequest>(&event)) {
         lines.append(QString::fromStdString("browse: " + browse->title));
       } else if (const auto* label = std::get_if<CodeLabel>(&event)) {
         lines.append(QString::fromStdString("label: " + label->caption));
@@ -96,7 +97,7 @@ struct Fixture {
 const QColor kCyan(0, 255, 255);
 
 /// Once a modal dialog is up, hands it to `act`, which must close it.
-void whenModalShown(const std::function<void(QWidget&)>& act) {
+void WhenModalShown(const std::function<void(QWidget&)>& act) {
   auto* poll = new QTimer;
   QObject::connect(poll, &QTimer::timeout, poll, [poll, act] {
     if (QWidget* modal = QApplication::activeModalWidget(); modal != nullptr) {
@@ -108,7 +109,7 @@ void whenModalShown(const std::function<void(QWidget&)>& act) {
   poll->start(10);
 }
 
-QStringList buttonTexts(const QWidget& dialog) {
+QStringList ButtonTexts(const QWidget& dialog) {
   QStringList texts;
   for (const QAbstractButton* button : dialog.findChildren<QAbstractButton*>()) {
     if (button->isVisible() && qobject_cast<const QDialogButtonBox*>(button->parent()) != nullptr) {
@@ -296,7 +297,7 @@ void WindowTest::startOnCompleteFolderShowsTheCodeAndNothingElse() {
 
 void WindowTest::startThatCannotCompleteTheFolderEndsTheProgram() {
   Fixture f;
-  writeBytes(f.workspace().lavoro(), "a file where the folder belongs");
+  WriteBytes(f.workspace().lavoro(), "a file where the folder belongs");
   QVERIFY(!f.window.start());
   const std::vector<Message> messages = f.dialogs.messages();
   QCOMPARE(messages.size(), size_t{1});
@@ -385,7 +386,7 @@ void WindowTest::operationsShareTheWindowState() {
   Fixture f;
   f.prepareFolder("PRIMO");
   QVERIFY(f.window.start());
-  writeBytes(f.workspace().infoFile(), "SECONDO\r\n");
+  WriteBytes(f.workspace().infoFile(), "SECONDO\r\n");
   f.control<QRadioButton>(QStringLiteral("Option8"))->click();
 
   // Saving asks about the code that the verification read.
@@ -486,10 +487,10 @@ void WindowTest::eachOperationClearsItsOptionWhereItsEndingSays() {
   while (archive.size() < 3000) {
     archive += "nel mezzo del cammin di nostra vita mi ritrovai per una selva oscura\r\n";
   }
-  writeBytes(f.workspace().archivio() / "ArchCifra.txt", archive);
-  writeBytes(f.workspace().archivio() / "ArchDecifra.txt", archive);
+  WriteBytes(f.workspace().archivio() / "ArchCifra.txt", archive);
+  WriteBytes(f.workspace().archivio() / "ArchDecifra.txt", archive);
   const fs::path letter = f.app.path() / "Lettera.txt";
-  writeBytes(letter, "Ci vediamo domani alle nove.\r\n");
+  WriteBytes(letter, "Ci vediamo domani alle nove.\r\n");
   QVERIFY(f.window.start());
 
   // The selected options and "idle" when the focus is on the picture.
@@ -500,7 +501,7 @@ void WindowTest::eachOperationClearsItsOptionWhereItsEndingSays() {
   // What the window looks like behind each message and code line as it is shown, then once
   // the operation has ended.
   QStringList seen;
-  f.dialogs.onEvent = [&seen, &state](const testing::DialogEvent& event) {
+  f.dialogs.onEvent = [&seen, &state](const support::DialogEvent& event) {
     if (const auto* message = std::get_if<Message>(&event)) {
       seen.append(QString::fromStdString(message->title) + QLatin1Char(' ') + state());
     } else if (std::holds_alternative<CodeLabel>(event)) {
@@ -544,8 +545,8 @@ void WindowTest::questionsAndFileDialogsSpeakItalian() {
   QtDialogs dialogs(&owner);
 
   QStringList question;
-  whenModalShown([&question](QWidget& box) {
-    question = buttonTexts(box);
+  WhenModalShown([&question](QWidget& box) {
+    question = ButtonTexts(box);
     static_cast<QMessageBox&>(box).button(QMessageBox::No)->click();
   });
   QCOMPARE(dialogs.messageBox({Icon::Critical, Buttons::YesNoDefaultNo, "ATTENZIONE!", "?"}),
@@ -553,8 +554,8 @@ void WindowTest::questionsAndFileDialogsSpeakItalian() {
   QCOMPARE(question, (QStringList{QStringLiteral("No"), QStringLiteral("Sì")}));
 
   QStringList fileDialog;
-  whenModalShown([&fileDialog](QWidget& dialog) {
-    fileDialog = buttonTexts(dialog);
+  WhenModalShown([&fileDialog](QWidget& dialog) {
+    fileDialog = ButtonTexts(dialog);
     static_cast<QDialog&>(dialog).reject();
   });
   QVERIFY(
@@ -576,10 +577,10 @@ void WindowTest::messageBoxesOpenCentredOnTheWindow() {
     offsets.append(box.frameGeometry().center() - window.frameGeometry().center());
     static_cast<QDialog&>(box).accept();
     if (offsets.size() < 3) {
-      whenModalShown(measure);
+      WhenModalShown(measure);
     }
   };
-  whenModalShown(measure);
+  WhenModalShown(measure);
   QVERIFY(window.start());
   QCOMPARE(offsets.size(), qsizetype{3});
   for (const QPoint& offset : offsets) {

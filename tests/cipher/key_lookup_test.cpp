@@ -2,25 +2,29 @@
 
 #include <gtest/gtest.h>
 
-#include "keys/store_files.h"
-#include "store_fixture.h"
+#include <filesystem>
+
+#include "store/store_files.h"
+#include "support/store_fixture.h"
+
+namespace fs = std::filesystem;
 
 namespace tobrel {
 namespace {
 
-using testing::readBytes;
-using testing::writeBytes;
+using support::ReadBytes;
+using support::WriteBytes;
 
-class KeyLookup : public testing::StoreFixture {
+class KeyLookup : public support::StoreFixture {
  protected:
   /// A decryption store at counter `h` whose list holds `listed` and whose archive holds
   /// the keys of the messages in `archived`.
   void prepare(std::uint64_t h, const std::vector<std::string>& listed,
                const std::vector<std::uint64_t>& archived) {
-    writeBytes(side.counter, NumberLine(h));
-    writeBytes(side.keyList, LinesFile(listed));
+    WriteBytes(side.counter, NumberLine(h));
+    WriteBytes(side.keyList, LinesFile(listed));
     for (const std::uint64_t m : archived) {
-      writeBytes(UsedKeyFile(ws, m), TextLine("archived" + std::to_string(m)));
+      WriteBytes(UsedKeyFile(ws, m), TextLine("archived" + std::to_string(m)));
     }
   }
 
@@ -43,7 +47,7 @@ TEST_F(KeyLookup, FindsTheKeyByTheOffsetFromTheCounter) {
   prepare(0, list, {5, 6});
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.h) + " " + std::to_string(c.n));
-    writeBytes(side.counter, NumberLine(c.h));
+    WriteBytes(side.counter, NumberLine(c.h));
     const auto found = FindDecryptionKey(ws, c.n);
     if (c.key.empty()) {
       EXPECT_EQ(std::get<KeyLookupFailure>(found), KeyLookupFailure::KeyMissing);
@@ -60,10 +64,10 @@ TEST_F(KeyLookup, AnExhaustedListGivesAnEmptyKeyAndABadCounterNoKeyAtAll) {
   prepare(2, {"", ""}, {});
   EXPECT_EQ(std::get<DecryptionKey>(FindDecryptionKey(ws, 3)).keyLine, "");
   EXPECT_EQ(std::get<DecryptionKey>(FindDecryptionKey(ws, 4)).keyLine, "");
-  writeBytes(UsedKeyFile(ws, 1), "");
+  WriteBytes(UsedKeyFile(ws, 1), "");
   EXPECT_EQ(std::get<KeyLookupFailure>(FindDecryptionKey(ws, 1)), KeyLookupFailure::KeyMissing);
   for (const char* counter : {"", "abc\r\n", "2.5\r\n", "-1\r\n"}) {
-    writeBytes(side.counter, counter);
+    WriteBytes(side.counter, counter);
     EXPECT_EQ(std::get<KeyLookupFailure>(FindDecryptionKey(ws, 3)),
               KeyLookupFailure::CounterUnreadable);
   }
@@ -76,16 +80,16 @@ TEST_F(KeyLookup, TakingKeysArchivesThemAndShortensTheList) {
   prepare(3, list, {1, 2, 3});
   const auto key = std::get<DecryptionKey>(FindDecryptionKey(ws, 6));
   TakeDecryptionKeys(ws, files, 6, key);
-  EXPECT_EQ(readBytes(side.counter), " 6 \r\n");
-  EXPECT_EQ(readBytes(UsedKeyFile(ws, 4)), "k1\r\n");
-  EXPECT_EQ(readBytes(UsedKeyFile(ws, 5)), "k2\r\n");
-  EXPECT_EQ(readBytes(UsedKeyFile(ws, 6)), "k3\r\n");
-  EXPECT_EQ(readBytes(UsedKeyFile(ws, 3)), "archived3\r\n");
-  EXPECT_EQ(readBytes(side.keyList), "k4\r\nk5\r\n\r\n");
+  EXPECT_EQ(ReadBytes(side.counter), " 6 \r\n");
+  EXPECT_EQ(ReadBytes(UsedKeyFile(ws, 4)), "k1\r\n");
+  EXPECT_EQ(ReadBytes(UsedKeyFile(ws, 5)), "k2\r\n");
+  EXPECT_EQ(ReadBytes(UsedKeyFile(ws, 6)), "k3\r\n");
+  EXPECT_EQ(ReadBytes(UsedKeyFile(ws, 3)), "archived3\r\n");
+  EXPECT_EQ(ReadBytes(side.keyList), "k4\r\nk5\r\n\r\n");
 
   const auto last = std::get<DecryptionKey>(FindDecryptionKey(ws, 9));  // all three lines
   TakeDecryptionKeys(ws, files, 9, last);
-  EXPECT_EQ(readBytes(side.keyList), "\r\n");
+  EXPECT_EQ(ReadBytes(side.keyList), "\r\n");
   EXPECT_FALSE(fs::exists(JournalFile(ws)));
 }
 

@@ -8,13 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "keys/number.h"
+#include "store/number.h"
 
 namespace tobrel {
 namespace {
 
 TEST(Keystream, MatchesTheKnownKeyBytes) {
-  std::ifstream vectors(TOBREL_CIPHER_TESTDATA "/keystream_vectors.txt");
+  std::ifstream vectors(TOBREL_TESTDATA "/keystream_vectors.txt");
   ASSERT_TRUE(vectors) << "keystream_vectors.txt not found";
   int checked = 0;
   for (std::string line; std::getline(vectors, line);) {
@@ -27,7 +27,7 @@ TEST(Keystream, MatchesTheKnownKeyBytes) {
     SCOPED_TRACE(seedText.substr(0, 20));
     Keystream keystream(NumericValue(seedText));
     for (int expected = 0; fields >> expected;) {
-      EXPECT_EQ(keystream.NextKeyByte(), expected);
+      EXPECT_EQ(keystream.nextKeyByte(), expected);
     }
     ++checked;
   }
@@ -40,9 +40,9 @@ TEST(Keystream, KeysOfTheSameValueGiveTheSameBytes) {
   Keystream c(NumericValue(std::string(250, '7') + "1"));
   std::vector<int> differ;
   for (int i = 0; i < 1000; ++i) {
-    const int byte = a.NextKeyByte();
-    EXPECT_EQ(b.NextKeyByte(), byte);
-    differ.push_back(byte != c.NextKeyByte());
+    const int byte = a.nextKeyByte();
+    EXPECT_EQ(b.nextKeyByte(), byte);
+    differ.push_back(byte != c.nextKeyByte());
   }
   EXPECT_GT(std::count(differ.begin(), differ.end(), 1), 900);
 }

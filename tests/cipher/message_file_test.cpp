@@ -12,8 +12,8 @@
 namespace tobrel {
 namespace {
 
-using testing::TempFolder;
-using testing::writeBytes;
+using support::TempFolder;
+using support::WriteBytes;
 
 TEST(MessageFile, NamesAndBaseNames) {
   EXPECT_EQ(MessageFileName("Lettera", 12), "Lettera©12cfr.txt");
@@ -35,16 +35,16 @@ TEST(MessageFile, NamesAndBaseNames) {
 }
 
 /// A mask that hands out `masks` in order, as the keystream hands out key bytes.
-auto masksInOrder(std::vector<unsigned> masks) {
+auto MasksInOrder(std::vector<unsigned> masks) {
   return [masks = std::move(masks), next = std::size_t{0}]() mutable { return masks.at(next++); };
 }
 
 TEST(MessageFile, WritesTheCountThenEachCharacterXorItsMaskOnePerLine) {
-  EXPECT_EQ(MessageFileBytes("", masksInOrder({})), "0\r\n");
-  EXPECT_EQ(MessageFileBytes(std::string_view("\n\r\0\xFF", 4), masksInOrder({0, 0, 0, 0})),
+  EXPECT_EQ(MessageFileBytes("", MasksInOrder({})), "0\r\n");
+  EXPECT_EQ(MessageFileBytes(std::string_view("\n\r\0\xFF", 4), MasksInOrder({0, 0, 0, 0})),
             "4\r\n10\r\n13\r\n0\r\n255\r\n");
   // Each character takes the next mask; the verification copy's 312 gives values above 255.
-  EXPECT_EQ(MessageFileBytes("AAA", masksInOrder({1, 0x41, 255})), "3\r\n64\r\n0\r\n190\r\n");
+  EXPECT_EQ(MessageFileBytes("AAA", MasksInOrder({1, 0x41, 255})), "3\r\n64\r\n0\r\n190\r\n");
   EXPECT_EQ(MessageFileBytes(std::string_view("\0\xFF", 2), [] { return 312; }),
             "2\r\n312\r\n455\r\n");
   EXPECT_THROW(MessageFileBytes(std::string_view("\0", 1), [] { return 1000; }), std::length_error);
@@ -53,7 +53,7 @@ TEST(MessageFile, WritesTheCountThenEachCharacterXorItsMaskOnePerLine) {
 TEST(MessageFile, ReadsBackWhatItWrote) {
   TempFolder dir;
   const std::string text("\0\n\r\xA9\xFF\x07", 6);
-  writeBytes(dir.path() / "m.txt", MessageFileBytes(text, [] { return 0; }));
+  WriteBytes(dir.path() / "m.txt", MessageFileBytes(text, [] { return 0; }));
   MessageFileReader reader(dir.path() / "m.txt");
   EXPECT_EQ(reader.readCount(), 6.0);
   for (const char c : text) {
@@ -92,7 +92,7 @@ TEST(MessageFile, ReaderStopsAtTheFirstFaultWithoutTrustingTheCount) {
   TempFolder dir;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.bytes.substr(0, 20));
-    writeBytes(dir.path() / "m.txt", c.bytes);
+    WriteBytes(dir.path() / "m.txt", c.bytes);
     MessageFileReader reader(dir.path() / "m.txt");
     EXPECT_EQ(reader.readCount(), c.count);
     for (const std::optional<int>& value : c.values) {

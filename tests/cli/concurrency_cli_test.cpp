@@ -11,10 +11,10 @@
 #include <thread>
 #include <vector>
 
-#include "folder/workspace.h"
-#include "keys/list_build.h"
-#include "keys/store_files.h"
+#include "operations/list_build.h"
 #include "platform/folder_lock.h"
+#include "store/store_files.h"
+#include "store/workspace.h"
 #include "support/run_cli.h"
 #include "support/temp_folder.h"
 
@@ -22,25 +22,25 @@ namespace tobrel {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::CliRun;
-using testing::readBytes;
-using testing::snapshot;
-using testing::TempFolder;
-using testing::writeBytes;
+using support::CliRun;
+using support::ReadBytes;
+using support::Snapshot;
+using support::TempFolder;
+using support::WriteBytes;
 
 constexpr int kBusy = 4;
 constexpr int kRounds = 20;
 
-/// A command's arguments; "@" stands for the AppFolder of the run, which differs per copy.
+/// A command's arguments; "@" stands for the AppFolder of the Run, which differs per copy.
 using Command = std::vector<std::string>;
 
-CliRun run(const fs::path& app, Command command) {
+CliRun RunCommand(const fs::path& app, Command command) {
   for (std::string& arg : command) {
     if (arg.starts_with("@")) {
       arg = Utf8OfPath(app / PathFromUtf8(arg.substr(1)));
     }
   }
-  return testing::runCli(app, command);
+  return support::RunCli(app, command);
 }
 
 /// The folder every round starts from: both key lists drawn from one seed, archive texts long
@@ -48,22 +48,22 @@ CliRun run(const fs::path& app, Command command) {
 class Concurrency : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_EQ(testing::runCli(start.path(), {"verifica"}).status, 1);  // no code yet
+    ASSERT_EQ(support::RunCli(start.path(), {"verifica"}).status, 1);  // no code yet
     const Workspace ws{start.path()};
     const std::string list = DrawKeyList(4242.0);
-    writeBytes(EncryptionSide(ws).keyList, list);
-    writeBytes(DecryptionSide(ws).keyList, list);
-    const std::string archive = readBytes(fs::path(TOBREL_KEYS_TESTDATA) / "archive_sample.txt");
-    writeBytes(EncryptionSide(ws).archive, archive);
-    writeBytes(DecryptionSide(ws).archive, archive);
-    writeBytes(ws.infoFile(), "XY-1\r\n");
+    WriteBytes(EncryptionSide(ws).keyList, list);
+    WriteBytes(DecryptionSide(ws).keyList, list);
+    const std::string archive = ReadBytes(fs::path(TOBREL_TESTDATA) / "archive_sample.txt");
+    WriteBytes(EncryptionSide(ws).archive, archive);
+    WriteBytes(DecryptionSide(ws).archive, archive);
+    WriteBytes(ws.infoFile(), "XY-1\r\n");
     fs::create_directories(start.path() / "COPIA");  // where a save goes
     for (const char* name : {"uno", "due", "tre", "quattro"}) {
-      writeBytes(sources.path() / (std::string(name) + ".txt"),
+      WriteBytes(sources.path() / (std::string(name) + ".txt"),
                  std::string("Messaggio ") + name + ", per la prova.");
     }
-    ASSERT_EQ(run(start.path(), {"cifra", source("uno")}).status, 0);
-    ASSERT_EQ(run(start.path(), {"cifra", source("due")}).status, 0);
+    ASSERT_EQ(RunCommand(start.path(), {"cifra", source("uno")}).status, 0);
+    ASSERT_EQ(RunCommand(start.path(), {"cifra", source("due")}).status, 0);
   }
 
   std::string source(const std::string& name) const {
@@ -73,11 +73,11 @@ class Concurrency : public ::testing::Test {
   /// The folder after `commands` ran one after the other on a copy of the start.
   std::string alone(const std::vector<Command>& commands) const {
     TempFolder copy;
-    testing::copyTree(start.path(), copy.path());
+    support::CopyTree(start.path(), copy.path());
     for (const Command& command : commands) {
-      EXPECT_EQ(run(copy.path(), command).status, 0);
+      EXPECT_EQ(RunCommand(copy.path(), command).status, 0);
     }
-    return snapshot(copy.path());
+    return Snapshot(copy.path());
   }
 
   /// Runs `a` and `b` together, kRounds times on fresh copies of the start, and checks each
@@ -93,12 +93,12 @@ class Concurrency : public ::testing::Test {
     for (int round = 0; round < kRounds; ++round) {
       SCOPED_TRACE("round " + std::to_string(round));
       TempFolder copy;
-      testing::copyTree(start.path(), copy.path());
+      support::CopyTree(start.path(), copy.path());
       CliRun first;
       CliRun second;
       {
-        std::jthread one([&] { first = run(copy.path(), a); });
-        std::jthread other([&] { second = run(copy.path(), b); });
+        std::jthread one([&] { first = RunCommand(copy.path(), a); });
+        std::jthread other([&] { second = RunCommand(copy.path(), b); });
       }
       for (const CliRun* refused : {&first, &second}) {
         if (refused->status == kBusy) {
@@ -106,7 +106,7 @@ class Concurrency : public ::testing::Test {
           EXPECT_NE(refused->out.find("La cartella LAVORO è già in uso"), std::string::npos);
         }
       }
-      const std::string now = snapshot(copy.path());
+      const std::string now = Snapshot(copy.path());
       if (first.status == 0 && second.status == 0) {
         EXPECT_TRUE(now == aThenB || now == bThenA);
       } else if (first.status == 0 && second.status == kBusy) {
@@ -150,24 +150,24 @@ TEST_F(Concurrency, AnEncryptionBesideASaveNeverSavesAStoreOutOfStep) {
 TEST(FolderInUse, ASecondComerIsRefusedAtOnceAndChangesNothing) {
   TempFolder app;
   const Workspace ws{app.path()};
-  ASSERT_EQ(testing::runCli(app.path(), {"verifica"}).status, 1);
-  writeBytes(ws.infoFile(), "XY-1\r\n");
-  writeBytes(JournalFile(ws), "an interrupted update, left for its owner");
-  const std::string before = snapshot(app.path());
+  ASSERT_EQ(support::RunCli(app.path(), {"verifica"}).status, 1);
+  WriteBytes(ws.infoFile(), "XY-1\r\n");
+  WriteBytes(JournalFile(ws), "an interrupted update, left for its owner");
+  const std::string before = Snapshot(app.path());
   {
     const FolderLock held(ws.lavoro());  // as the open window holds it
     for (const Command& command : std::vector<Command>{{"verifica"}, {"--si", "cifratore"}}) {
-      const CliRun refused = testing::runCli(app.path(), command);
+      const CliRun refused = support::RunCli(app.path(), command);
       EXPECT_EQ(refused.status, kBusy);
       EXPECT_EQ(refused.out,
                 "[Errore]\nLa cartella LAVORO è già in uso da un'altra copia del programma\n(la "
                 "finestra di TOBREL o tobrel-cli).\n\nUsa quella, oppure attendi che abbia "
                 "finito e riprova.\n\nIl programma viene chiuso.\n\n");
-      EXPECT_EQ(snapshot(app.path()), before);
+      EXPECT_EQ(Snapshot(app.path()), before);
     }
   }
   // The holder gone, the folder is free again (and start-up discards the foreign journal).
-  EXPECT_EQ(testing::runCli(app.path(), {"verifica"}).status, 0);
+  EXPECT_EQ(support::RunCli(app.path(), {"verifica"}).status, 0);
   EXPECT_FALSE(fs::exists(JournalFile(ws)));
 }
 

@@ -2,16 +2,20 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "platform/utf8_path.h"
 #include "support/temp_folder.h"
+
+namespace fs = std::filesystem;
 
 namespace tobrel {
 namespace {
 
-using testing::readBytes;
-using testing::snapshot;
-using testing::TempFolder;
-using testing::writeBytes;
+using support::ReadBytes;
+using support::Snapshot;
+using support::TempFolder;
+using support::WriteBytes;
 
 TEST(RealFiles, WritesWholeFilesPrivatelyAndLeavesNoTemporaryFile) {
   TempFolder dir;
@@ -19,11 +23,11 @@ TEST(RealFiles, WritesWholeFilesPrivatelyAndLeavesNoTemporaryFile) {
   const fs::path target = dir.path() / "a.txt";
   files.writeFile(target, "old\r\n");
   files.writeFile(target, std::string("new\0bytes", 9));
-  EXPECT_EQ(readBytes(target), std::string("new\0bytes", 9));
+  EXPECT_EQ(ReadBytes(target), std::string("new\0bytes", 9));
 #ifndef _WIN32
-  EXPECT_TRUE(testing::isPrivate(target));  // on Windows a file takes its folder's rights
+  EXPECT_TRUE(support::IsPrivate(target));  // on Windows a file takes its folder's rights
 #endif
-  EXPECT_EQ(snapshot(dir.path()), "a.txt=" + std::string("new\0bytes", 9) + "\n");
+  EXPECT_EQ(Snapshot(dir.path()), "a.txt=" + std::string("new\0bytes", 9) + "\n");
 }
 
 TEST(RealFiles, WritesWholeFilesOfEveryNameLengthAFileSystemTakes) {
@@ -42,16 +46,16 @@ TEST(RealFiles, WritesWholeFilesOfEveryNameLengthAFileSystemTakes) {
     TempFolder dir;
     RealFiles files;
     files.writeFile(dir.path() / PathFromUtf8(name), "new");
-    EXPECT_EQ(snapshot(dir.path()), name + "=new\n");
+    EXPECT_EQ(Snapshot(dir.path()), name + "=new\n");
   }
 }
 
 TEST(RealFiles, AFailedChangeLeavesEverythingAsItWas) {
   TempFolder dir;
   RealFiles files;
-  writeBytes(dir.path() / "keep.txt", "keep");
+  WriteBytes(dir.path() / "keep.txt", "keep");
   fs::create_directory(dir.path() / "folder");
-  const std::string before = snapshot(dir.path());
+  const std::string before = Snapshot(dir.path());
 
   EXPECT_THROW(files.writeFile(dir.path() / "missing" / "x.txt", "x"), FileError);
   EXPECT_THROW(files.writeFile(dir.path() / "folder", "x"), FileError);  // a folder is no file
@@ -59,12 +63,12 @@ TEST(RealFiles, AFailedChangeLeavesEverythingAsItWas) {
   EXPECT_THROW(files.makeFolder(dir.path() / "keep.txt"), FileError);
   EXPECT_THROW(files.makeFolder(dir.path() / "a" / "b"), FileError);  // one level only
   EXPECT_THROW(files.copyFile(dir.path() / "nothing.txt", dir.path() / "copy.txt"), FileError);
-  EXPECT_EQ(snapshot(dir.path()), before);
+  EXPECT_EQ(Snapshot(dir.path()), before);
 }
 
 TEST(PathExistsTest, IsTrueForFilesAndFoldersAlike) {
   TempFolder dir;
-  writeBytes(dir.path() / "empty.txt", "");
+  WriteBytes(dir.path() / "empty.txt", "");
   fs::create_directory(dir.path() / "empty");
   EXPECT_TRUE(PathExists(dir.path() / "empty.txt"));
   EXPECT_TRUE(PathExists(dir.path() / "empty"));
@@ -76,57 +80,57 @@ TEST(CopyFolder, MergesIntoTheDestinationAndReplacesFilesOfTheSameName) {
   TempFolder dir;
   RealFiles files;
   const fs::path source = dir.path() / "LAVORO";
-  writeBytes(source / "INFO.txt", "new info");
-  writeBytes(source / "CHIAVI" / "USATE" / "3.txt", "key");
+  WriteBytes(source / "INFO.txt", "new info");
+  WriteBytes(source / "CHIAVI" / "USATE" / "3.txt", "key");
   fs::create_directories(source / "MESSAGGI");
   const fs::path destination = dir.path() / "copia";
-  writeBytes(destination / "INFO.txt", "old info");
-  writeBytes(destination / "solo.txt", "only here");
+  WriteBytes(destination / "INFO.txt", "old info");
+  WriteBytes(destination / "solo.txt", "only here");
 
-  copyFolder(files, source, destination);
+  CopyFolder(files, source, destination);
 
-  EXPECT_EQ(snapshot(destination),
+  EXPECT_EQ(Snapshot(destination),
             "CHIAVI=<folder>\nCHIAVI/USATE=<folder>\nCHIAVI/USATE/3.txt=key\nINFO.txt=new info\n"
             "MESSAGGI=<folder>\nsolo.txt=only here\n");
-  EXPECT_TRUE(testing::isPrivate(destination / "CHIAVI"));
+  EXPECT_TRUE(support::IsPrivate(destination / "CHIAVI"));
 }
 
 TEST(CopyFolder, ADestinationEndingWithASeparatorReceivesAFolderOfTheSourceName) {
   TempFolder dir;
   RealFiles files;
-  writeBytes(dir.path() / "LAVORO" / "INFO.txt", "info");
+  WriteBytes(dir.path() / "LAVORO" / "INFO.txt", "info");
   fs::create_directory(dir.path() / "disco");
   const fs::path withSeparator = dir.path() / "disco" / "";
 
-  EXPECT_EQ(copyTarget(dir.path() / "LAVORO", withSeparator), dir.path() / "disco" / "LAVORO");
-  EXPECT_EQ(copyTarget(dir.path() / "LAVORO", dir.path() / "disco"), dir.path() / "disco");
-  copyFolder(files, dir.path() / "LAVORO", withSeparator);
-  EXPECT_EQ(readBytes(dir.path() / "disco" / "LAVORO" / "INFO.txt"), "info");
+  EXPECT_EQ(CopyTarget(dir.path() / "LAVORO", withSeparator), dir.path() / "disco" / "LAVORO");
+  EXPECT_EQ(CopyTarget(dir.path() / "LAVORO", dir.path() / "disco"), dir.path() / "disco");
+  CopyFolder(files, dir.path() / "LAVORO", withSeparator);
+  EXPECT_EQ(ReadBytes(dir.path() / "disco" / "LAVORO" / "INFO.txt"), "info");
 }
 
 TEST(CopyFolder, AMissingSourceIsAnError) {
   TempFolder dir;
   RealFiles files;
-  EXPECT_THROW(copyFolder(files, dir.path() / "none", dir.path() / "out"), FileError);
+  EXPECT_THROW(CopyFolder(files, dir.path() / "none", dir.path() / "out"), FileError);
   EXPECT_FALSE(PathExists(dir.path() / "out"));
 }
 
 TEST(RemoveAllFilesIn, DeletesFilesOnlyAndAcceptsAnEmptyFolder) {
   TempFolder dir;
   RealFiles files;
-  removeAllFilesIn(files, dir.path());
-  writeBytes(dir.path() / "1.txt", "a");
-  writeBytes(dir.path() / "2.txt", "b");
+  RemoveAllFilesIn(files, dir.path());
+  WriteBytes(dir.path() / "1.txt", "a");
+  WriteBytes(dir.path() / "2.txt", "b");
   fs::create_directory(dir.path() / "sub");
-  removeAllFilesIn(files, dir.path());
-  EXPECT_EQ(snapshot(dir.path()), "sub=<folder>\n");
+  RemoveAllFilesIn(files, dir.path());
+  EXPECT_EQ(Snapshot(dir.path()), "sub=<folder>\n");
 }
 
 TEST(IsSameOrInside, ComparesResolvedPaths) {
   TempFolder dir;
   const fs::path lavoro = dir.path() / "app" / "LAVORO";
   fs::create_directories(lavoro / "CHIAVI");
-  const bool linked = testing::makeSymlink(lavoro, dir.path() / "link", true);
+  const bool linked = support::MakeSymlink(lavoro, dir.path() / "link", true);
   struct Case {
     fs::path inner;
     bool inside;
@@ -147,7 +151,7 @@ TEST(IsSameOrInside, ComparesResolvedPaths) {
     if (!linked && Utf8OfPath(c.inner).find("link") != std::string::npos) {
       continue;
     }
-    EXPECT_EQ(isSameOrInside(c.inner, lavoro), c.inside);
+    EXPECT_EQ(IsSameOrInside(c.inner, lavoro), c.inside);
   }
 }
 

@@ -2,17 +2,20 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <optional>
 
 #include "platform/files.h"
 #include "support/temp_folder.h"
 
+namespace fs = std::filesystem;
+
 namespace tobrel {
 namespace {
 
-using testing::readBytes;
-using testing::TempFolder;
-using testing::writeBytes;
+using support::ReadBytes;
+using support::TempFolder;
+using support::WriteBytes;
 
 TEST(FolderLock, OneHolderAtATimeAndFreeOnceItIsGone) {
   TempFolder dir;
@@ -34,12 +37,12 @@ TEST(FolderLock, IsFreeAgainWhenItsHolderEnds) {
 TEST(FolderLock, ALinkInPlaceOfTheLockFileIsNotFollowed) {
   TempFolder dir;
   TempFolder elsewhere;
-  writeBytes(elsewhere.path() / "target.txt", "not to be touched");
+  WriteBytes(elsewhere.path() / "target.txt", "not to be touched");
   const fs::path lockFile = dir.path() / std::string(kFolderLockName);
   // The link step is left out where a test run may not make links (Windows).
-  if (testing::makeSymlink(elsewhere.path() / "target.txt", lockFile)) {
+  if (support::MakeSymlink(elsewhere.path() / "target.txt", lockFile)) {
     EXPECT_THROW(FolderLock{dir.path()}, FileError);
-    EXPECT_EQ(readBytes(elsewhere.path() / "target.txt"), "not to be touched");
+    EXPECT_EQ(ReadBytes(elsewhere.path() / "target.txt"), "not to be touched");
     fs::remove(lockFile);
   }
   // Nor is a folder of that name taken for the lock file, on any system.
@@ -55,16 +58,16 @@ TEST(FolderLock, TheLockFileIsNeitherCopiedNorReplacedNorCleanedAway) {
   fs::create_directories(source);
   fs::create_directories(destination);
   const FolderLock held(source);
-  writeBytes(source / "INFO.txt", "info");
-  writeBytes(destination / std::string(kFolderLockName), "the copy's own");
+  WriteBytes(source / "INFO.txt", "info");
+  WriteBytes(destination / std::string(kFolderLockName), "the copy's own");
   RealFiles files;
 
-  copyFolder(files, source, destination);
-  copyFolder(files, destination, source);  // an import must not replace the held file
+  CopyFolder(files, source, destination);
+  CopyFolder(files, destination, source);  // an import must not replace the held file
   RemoveLeftoverTemporaryFiles(files, source);
 
-  EXPECT_EQ(readBytes(destination / std::string(kFolderLockName)), "the copy's own");
-  EXPECT_EQ(readBytes(source / std::string(kFolderLockName)), "");
+  EXPECT_EQ(ReadBytes(destination / std::string(kFolderLockName)), "the copy's own");
+  EXPECT_EQ(ReadBytes(source / std::string(kFolderLockName)), "");
   EXPECT_THROW(FolderLock{source}, FolderBusy);  // still the same locked file
 }
 

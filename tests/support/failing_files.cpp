@@ -1,6 +1,6 @@
 #include "support/failing_files.h"
 
-namespace tobrel::testing {
+namespace tobrel::support {
 
 template <typename Change>
 void FailingFiles::change(const std::filesystem::path& path, Change&& doIt) {
@@ -38,4 +38,4 @@ void FailingFiles::removeFile(const std::filesystem::path& file) {
   change(file, [&] { real_.removeFile(file); });
 }
 
-}  // namespace tobrel::testing
+}  // namespace tobrel::support

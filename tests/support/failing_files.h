@@ -6,7 +6,7 @@
 
 #include "platform/files.h"
 
-namespace tobrel::testing {
+namespace tobrel::support {
 
 /// Thrown by FailingFiles to stop an operation right after a change, as a power cut would.
 /// It derives from nothing the operations catch, so it always reaches the test.
@@ -45,4 +45,4 @@ class FailingFiles final : public Files {
   int changes_ = 0;
 };
 
-}  // namespace tobrel::testing
+}  // namespace tobrel::support

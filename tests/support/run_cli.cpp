@@ -17,19 +17,19 @@
 extern char** environ;
 #endif
 
-namespace tobrel::testing {
+namespace tobrel::support {
 
 #ifdef _WIN32
 
 namespace {
 
-std::wstring wide(const std::string& utf8) {
+std::wstring Wide(const std::string& utf8) {
   return PathFromUtf8(utf8).wstring();
 }
 
 /// One argument quoted the way the C runtime's and CommandLineToArgvW's parsers read it
 /// back: backslashes double only before a quote.
-std::wstring quoted(const std::wstring& argument) {
+std::wstring Quoted(const std::wstring& argument) {
   std::wstring out = L"\"";
   size_t backslashes = 0;
   for (const wchar_t c : argument) {
@@ -46,7 +46,7 @@ std::wstring quoted(const std::wstring& argument) {
 }
 
 /// A handle the child inherits, on `file` opened for reading or for writing.
-HANDLE inheritable(const std::filesystem::path& file, bool write) {
+HANDLE Inheritable(const std::filesystem::path& file, bool write) {
   SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
   return ::CreateFileW(file.c_str(), write ? GENERIC_WRITE : GENERIC_READ,
                        FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit,
@@ -55,22 +55,22 @@ HANDLE inheritable(const std::filesystem::path& file, bool write) {
 
 }  // namespace
 
-CliRun runProgram(const std::string& program, const std::vector<std::string>& args,
+CliRun RunProgram(const std::string& program, const std::vector<std::string>& args,
                   const std::string& input) {
   TempFolder io;
-  writeBytes(io.path() / "in", input);
-  std::wstring commandLine = quoted(wide(program));
+  WriteBytes(io.path() / "in", input);
+  std::wstring commandLine = Quoted(Wide(program));
   for (const std::string& arg : args) {
-    commandLine += L" " + quoted(wide(arg));
+    commandLine += L" " + Quoted(Wide(arg));
   }
   STARTUPINFOW startup{};
   startup.cb = sizeof(startup);
   startup.dwFlags = STARTF_USESTDHANDLES;
-  startup.hStdInput = inheritable(io.path() / "in", false);
-  startup.hStdOutput = inheritable(io.path() / "out", true);
-  startup.hStdError = inheritable(io.path() / "err", true);
+  startup.hStdInput = Inheritable(io.path() / "in", false);
+  startup.hStdOutput = Inheritable(io.path() / "out", true);
+  startup.hStdError = Inheritable(io.path() / "err", true);
   PROCESS_INFORMATION process{};
-  const std::wstring application = wide(program);
+  const std::wstring application = Wide(program);
   const BOOL started = ::CreateProcessW(application.c_str(), commandLine.data(), nullptr, nullptr,
                                         TRUE, 0, nullptr, nullptr, &startup, &process);
   for (HANDLE handle : {startup.hStdInput, startup.hStdOutput, startup.hStdError}) {
@@ -84,18 +84,18 @@ CliRun runProgram(const std::string& program, const std::vector<std::string>& ar
   ::GetExitCodeProcess(process.hProcess, &status);
   ::CloseHandle(process.hThread);
   ::CloseHandle(process.hProcess);
-  return {static_cast<int>(status), readBytes(io.path() / "out"), readBytes(io.path() / "err")};
+  return {static_cast<int>(status), ReadBytes(io.path() / "out"), ReadBytes(io.path() / "err")};
 }
 
 #else
 
-CliRun runProgram(const std::string& program, const std::vector<std::string>& args,
+CliRun RunProgram(const std::string& program, const std::vector<std::string>& args,
                   const std::string& input) {
   TempFolder io;
   const std::string in = (io.path() / "in").string();
   const std::string out = (io.path() / "out").string();
   const std::string err = (io.path() / "err").string();
-  writeBytes(in, input);
+  WriteBytes(in, input);
 
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
@@ -119,9 +119,9 @@ CliRun runProgram(const std::string& program, const std::vector<std::string>& ar
   }
   int status = 0;
   waitpid(pid, &status, 0);
-  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, readBytes(out), readBytes(err)};
+  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadBytes(out), ReadBytes(err)};
 }
 
 #endif
 
-}  // namespace tobrel::testing
+}  // namespace tobrel::support

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-namespace tobrel::testing {
+namespace tobrel::support {
 
 void ScriptedDialogs::record(DialogEvent event) {
   events.push_back(std::move(event));
@@ -67,4 +67,4 @@ CodeLabel ScriptedDialogs::lastCodeLabel() const {
   return {};
 }
 
-}  // namespace tobrel::testing
+}  // namespace tobrel::support

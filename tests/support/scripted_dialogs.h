@@ -9,7 +9,7 @@
 
 #include "platform/dialogs.h"
 
-namespace tobrel::testing {
+namespace tobrel::support {
 
 /// What an operation asked of the user, in order.
 struct BrowseRequest {
@@ -44,4 +44,4 @@ class ScriptedDialogs final : public Dialogs {
   void record(DialogEvent event);
 };
 
-}  // namespace tobrel::testing
+}  // namespace tobrel::support

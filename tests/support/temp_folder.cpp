@@ -19,7 +19,7 @@
 #include "platform/folder_lock.h"
 #include "platform/utf8_path.h"
 
-namespace tobrel::testing {
+namespace tobrel::support {
 
 TempFolder::TempFolder() {
 #ifdef _WIN32
@@ -53,7 +53,7 @@ TempFolder::~TempFolder() {
   std::filesystem::remove_all(path_, ignored);
 }
 
-bool makeSymlink(const std::filesystem::path& target, const std::filesystem::path& link,
+bool MakeSymlink(const std::filesystem::path& target, const std::filesystem::path& link,
                  bool folder) {
 #ifdef _WIN32
   std::error_code error;
@@ -73,7 +73,7 @@ bool makeSymlink(const std::filesystem::path& target, const std::filesystem::pat
 #endif
 }
 
-bool isPrivate(const std::filesystem::path& path) {
+bool IsPrivate(const std::filesystem::path& path) {
 #ifdef _WIN32
   PACL acl = nullptr;
   PSECURITY_DESCRIPTOR descriptor = nullptr;
@@ -119,13 +119,13 @@ bool isPrivate(const std::filesystem::path& path) {
 #endif
 }
 
-void writeBytes(const std::filesystem::path& file, std::string_view bytes) {
+void WriteBytes(const std::filesystem::path& file, std::string_view bytes) {
   std::filesystem::create_directories(file.parent_path());
   std::ofstream out(file, std::ios::binary | std::ios::trunc);
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
-void copyTree(const std::filesystem::path& from, const std::filesystem::path& to) {
+void CopyTree(const std::filesystem::path& from, const std::filesystem::path& to) {
   for (const auto& entry : std::filesystem::recursive_directory_iterator(from)) {
     const std::filesystem::path target = to / std::filesystem::relative(entry.path(), from);
     if (entry.is_directory()) {
@@ -136,19 +136,19 @@ void copyTree(const std::filesystem::path& from, const std::filesystem::path& to
   }
 }
 
-std::string readBytes(const std::filesystem::path& file) {
+std::string ReadBytes(const std::filesystem::path& file) {
   std::ifstream in(file, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-std::string snapshot(const std::filesystem::path& folder) {
+std::string Snapshot(const std::filesystem::path& folder) {
   std::map<std::string, std::string> entries;
   for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
     if (IsFolderLockFile(entry.path())) {
       continue;  // says who holds the folder, holds nothing of it
     }
     const std::string name = GenericUtf8OfPath(std::filesystem::relative(entry.path(), folder));
-    entries[name] = entry.is_directory() ? "<folder>" : readBytes(entry.path());
+    entries[name] = entry.is_directory() ? "<folder>" : ReadBytes(entry.path());
   }
   std::string all;
   for (const auto& [name, bytes] : entries) {
@@ -157,4 +157,4 @@ std::string snapshot(const std::filesystem::path& folder) {
   return all;
 }
 
-}  // namespace tobrel::testing
+}  // namespace tobrel::support

@@ -1,0 +1,153 @@
+#include "operations/decryption.h"
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <variant>
+
+#include "cipher/key_lookup.h"
+#include "cipher/keystream.h"
+#include "cipher/message_file.h"
+#include "operations/cipher_texts.h"
+#include "operations/recovery.h"
+#include "platform/utf8_path.h"
+#include "store/number.h"
+#include "store/store_files.h"
+#include "store/store_update.h"
+
+namespace fs = std::filesystem;
+
+namespace tobrel {
+
+namespace {
+
+namespace texts = decryption_texts;
+
+/// The text of a message file whose first line has been read as `count`, deciphered value
+/// by value and followed by CR LF, as the decrypted file holds it; nothing when a value is
+/// missing, not a number or not a character code. The count is trusted only as far as the
+/// values go, and never beyond the longest text.
+std::optional<std::string> Decipher(MessageFileReader& reader, double count, double keySeed) {
+  const std::optional<std::uint64_t> length = WholeNumber(count);
+  if (!length || *length > kMaxTextLength) {
+    return std::nullopt;
+  }
+  Keystream keystream(keySeed);
+  std::string text;
+  text.reserve(static_cast<std::size_t>(*length) + 2);
+  for (std::uint64_t i = 0; i < *length; ++i) {
+    const std::optional<int> value = reader.readValue();
+    if (!value || *value > 255) {
+      return std::nullopt;
+    }
+    text.push_back(static_cast<char>(*value ^ keystream.nextKeyByte()));
+  }
+  text += "\r\n";
+  return text;
+}
+
+}  // namespace
+
+Outcome DecryptMessage(const Workspace& workspace, Dialogs& dialogs, Files& files) {
+  const auto show = [&](Icon icon, std::string_view title, std::string text) {
+    dialogs.messageBox({icon, Buttons::Ok, std::string(title), std::move(text)});
+  };
+  const auto decryptionFailed = [&] {
+    show(Icon::Critical, texts::kErrorTitle, std::string(texts::kDecryptionFailed));
+    return Outcome::Failed;
+  };
+  // A disk or system failure is no fault of the chosen message: say what happened.
+  const auto notDone = [&](const FileError& error) {
+    show(Icon::Critical, texts::kErrorTitle,
+         FileErrorText(error) + "\n\n" + std::string(texts::kNotDone));
+    return Outcome::Failed;
+  };
+  if (!RecoverKeyStoreBeforeUse(workspace, dialogs, files)) {
+    return Outcome::Failed;
+  }
+
+  if (!HasKeyOnTop(DecryptionSide(workspace).keyList)) {
+    show(Icon::Information, texts::kErrorTitle, std::string(texts::kListTooShort));
+    return Outcome::Refused;
+  }
+
+  // Choosing the message. Failures here end silently, like a cancelled dialog.
+  const fs::path chosen =
+      dialogs.openFile({workspace.messaggi() / "", std::string(texts::kChooseMessageTitle),
+                        std::string(texts::kMessageFilter)});
+  if (chosen.empty()) {
+    return Outcome::Cancelled;
+  }
+  std::optional<MessageFileReader> reader;
+  std::optional<double> count;
+  try {
+    reader.emplace(chosen);
+    count = reader->readCount();
+  } catch (const FileError& error) {
+    if (error.isSystemFault()) {
+      return notDone(error);
+    }
+  }
+  if (!count) {
+    return Outcome::Failed;
+  }
+  if (*count == 0) {
+    show(Icon::Exclamation, texts::kErrorTitle, std::string(texts::kNotEncrypted));
+    return Outcome::Refused;
+  }
+  const std::optional<MessageName> name = SplitMessageFileName(Utf8OfPath(chosen));
+  if (!name) {
+    return Outcome::Failed;
+  }
+  const std::string number = NumberText(name->messageNumber);
+
+  // The key.
+  const auto found = FindDecryptionKey(workspace, name->messageNumber);
+  if (const auto* fault = std::get_if<FileError>(&found)) {
+    return notDone(*fault);
+  }
+  if (const auto* failure = std::get_if<KeyLookupFailure>(&found)) {
+    if (*failure == KeyLookupFailure::CounterUnreadable) {
+      return Outcome::Failed;
+    }
+    show(Icon::Critical, texts::kErrorTitle, texts::KeyMissing(number));
+    return Outcome::Failed;
+  }
+  const DecryptionKey& key = std::get<DecryptionKey>(found);
+  if (key.keyLine.empty()) {
+    show(Icon::Exclamation, texts::kErrorTitle, std::string(texts::kKeyEmpty));
+    return Outcome::Refused;
+  }
+  const double keySeed = NumericValue(key.keyLine);
+  if (keySeed == 0) {
+    show(Icon::Exclamation, texts::kKeyNotNumericTitle, std::string(texts::kKeyNotNumeric));
+    return Outcome::Refused;
+  }
+  const std::string decryptedName = name->baseName + "\u00F7" + number + ".txt";
+  const fs::path decrypted = workspace.messaggi() / PathFromUtf8(decryptedName);
+  if (PathExists(decrypted) &&
+      dialogs.messageBox({Icon::Question, Buttons::YesNo, std::string(texts::kOverwriteTitle),
+                          texts::Overwrite(decryptedName)}) == Answer::No) {
+    return Outcome::Cancelled;
+  }
+
+  // Deciphering, then the store.
+  const std::optional<std::string> text = Decipher(*reader, *count, keySeed);
+  reader.reset();  // the message file's bytes are not held while the store is updated
+  if (!text) {
+    return decryptionFailed();
+  }
+  try {
+    files.writeFile(decrypted, *text);
+    if (key.fromList()) {
+      TakeDecryptionKeys(workspace, files, *WholeNumber(name->messageNumber), key);
+    }
+  } catch (const FileError& error) {
+    return notDone(error);
+  }
+  show(Icon::Information, texts::kDoneTitle,
+       texts::Done(name->baseName, decryptedName, number, key.fromList()));
+  return Outcome::Done;
+}
+
+}  // namespace tobrel

@@ -1,0 +1,170 @@
+#include "operations/encryption.h"
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "cipher/keystream.h"
+#include "cipher/message_file.h"
+#include "operations/cipher_texts.h"
+#include "operations/recovery.h"
+#include "operations/source_text.h"
+#include "platform/utf8_path.h"
+#include "store/number.h"
+#include "store/store_files.h"
+#include "store/store_update.h"
+
+namespace fs = std::filesystem;
+
+namespace tobrel {
+
+namespace {
+
+namespace texts = encryption_texts;
+
+/// A message waits under "." + its name + this until its key is taken.
+constexpr std::string_view kUnnamedMark = ".tobrel-cifrato";
+
+fs::path UnnamedMessage(const Workspace& workspace, const std::string& name) {
+  return workspace.messaggi() / PathFromUtf8("." + name + std::string(kUnnamedMark));
+}
+
+}  // namespace
+
+Outcome EncryptMessage(const Workspace& workspace, Dialogs& dialogs, Files& files) {
+  const auto show = [&](Icon icon, std::string_view title, std::string text) {
+    dialogs.messageBox({icon, Buttons::Ok, std::string(title), std::move(text)});
+  };
+  const auto notCorrect = [&] {
+    show(Icon::Critical, texts::kErrorTitle, std::string(texts::kNotCorrect));
+    return Outcome::Failed;
+  };
+  // A disk or system failure is no fault of the chosen file: say what happened.
+  const auto notDone = [&](const FileError& error) {
+    show(Icon::Critical, texts::kErrorTitle,
+         FileErrorText(error) + "\n\n" + std::string(texts::kNotDone));
+    return Outcome::Failed;
+  };
+  if (!RecoverKeyStoreBeforeUse(workspace, dialogs, files)) {
+    return Outcome::Failed;
+  }
+  const StoreSide side = EncryptionSide(workspace);
+
+  if (!HasKeyOnTop(side.keyList)) {
+    show(Icon::Information, texts::kErrorTitle, std::string(texts::kListTooShort));
+    return Outcome::Refused;
+  }
+
+  const fs::path chosen =
+      dialogs.openFile({workspace.appFolder, std::string(cipher_texts::kChooseSourceTitle),
+                        std::string(cipher_texts::kSourceFilter)});
+  if (chosen.empty()) {
+    return Outcome::Cancelled;
+  }
+  const SourceText source =
+      ReadSourceText(chosen, dialogs,
+                     {Icon::Information, Buttons::Ok, std::string(texts::kErrorTitle),
+                      std::string(texts::kMarkInName)});
+  if (source.outcome == Outcome::Refused) {
+    return Outcome::Refused;
+  }
+  if (source.fault) {
+    return notDone(*source.fault);
+  }
+  if (source.outcome != Outcome::Done) {
+    return notCorrect();
+  }
+
+  std::optional<std::uint64_t> counter;
+  std::vector<std::string> keys;
+  try {
+    const NumberItem item = ReadNumberFile(side.counter);
+    if (item.value) {
+      // A counter that is no whole number would number the message like an earlier one.
+      counter = WholeNumber(*item.value);
+    }
+    keys = ReadKeyList(side.keyList);  // read again: the list may have changed meanwhile
+  } catch (const FileError& error) {
+    return error.isSystemFault() ? notDone(error) : notCorrect();
+  }
+  if (!counter || keys.empty() || keys.front().size() < kMinKeyLength) {
+    return notCorrect();
+  }
+  const double keySeed = NumericValue(keys.front());
+  if (keySeed == 0) {
+    show(Icon::Exclamation, texts::kErrorTitle, std::string(texts::kKeyNotNumeric));
+    return Outcome::Refused;
+  }
+  const std::uint64_t messageNumber = *counter + 1;
+
+  Keystream keystream(keySeed);
+  const std::string name = MessageFileName(source.baseName, static_cast<double>(messageNumber));
+  const fs::path message = workspace.messaggi() / PathFromUtf8(name);
+  const fs::path unnamed = UnnamedMessage(workspace, name);
+  try {
+    files.writeFile(
+        unnamed, MessageFileBytes(source.text, [&keystream] { return keystream.nextKeyByte(); }));
+  } catch (const FileError& error) {
+    return notDone(error);
+  }
+  try {
+    KeyStoreUpdate update(workspace);
+    update.write(side.counter, NumberLine(messageNumber));
+    update.write(side.keyList, LinesFile(KeyListAfterTaking(std::move(keys), 1)));
+    update.commit(files);
+  } catch (const FileError& error) {
+    try {
+      files.removeFile(unnamed);
+    } catch (const FileError&) {
+      // left for the clean-up of the next start
+    }
+    return notDone(error);
+  }
+  try {
+    files.renameFile(unnamed, message);
+  } catch (const FileError&) {
+    show(Icon::Critical, texts::kErrorTitle, texts::NotNamed(Utf8OfPath(unnamed), name));
+    return Outcome::Failed;
+  }
+  dialogs.returnToIdle();
+  show(Icon::Information, texts::kDoneTitle, texts::Done(source.baseName, name));
+  return Outcome::Done;
+}
+
+void FinishInterruptedEncryptions(const Workspace& workspace, Files& files) {
+  std::error_code error;
+  std::vector<std::pair<fs::path, std::string>> unnamed;  // each file with its message's name
+  for (fs::directory_iterator it(workspace.messaggi(), error), end; !error && it != end;
+       it.increment(error)) {
+    const std::string file = Utf8OfPath(it->path().filename());
+    if (file.size() > kUnnamedMark.size() + 1 && file.front() == '.' &&
+        file.ends_with(kUnnamedMark)) {
+      unnamed.emplace_back(it->path(), file.substr(1, file.size() - 1 - kUnnamedMark.size()));
+    }
+  }
+  if (unnamed.empty()) {
+    return;
+  }
+  std::optional<std::uint64_t> counter;
+  try {
+    const NumberItem item = ReadNumberFile(EncryptionSide(workspace).counter);
+    counter = item.value ? WholeNumber(*item.value) : std::nullopt;
+  } catch (const FileError&) {
+  }
+  for (const auto& [file, name] : unnamed) {
+    const std::optional<MessageName> split = SplitMessageFileName(name);
+    const std::optional<std::uint64_t> number =
+        split ? WholeNumber(split->messageNumber) : std::nullopt;
+    const fs::path message = workspace.messaggi() / PathFromUtf8(name);
+    if (counter && number && *number <= *counter) {
+      // The key is taken: the message gets its name, over a stale file of that name as in
+      // the normal path, since only this one can be decrypted with the key now gone.
+      files.renameFile(file, message);
+    } else {
+      files.removeFile(file);
+    }
+  }
+}
+
+}  // namespace tobrel

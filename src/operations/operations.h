@@ -1,0 +1,30 @@
+#pragma once
+
+#include <array>
+#include <string_view>
+
+#include "operations/outcome.h"
+#include "platform/dialogs.h"
+#include "platform/files.h"
+#include "store/workspace.h"
+
+namespace tobrel {
+
+/// Every option of the window runs one operation of this shape, and so does every command
+/// of tobrel-cli. Operations that do not use the window state ignore it.
+using Operation = Outcome (*)(const Workspace&, Dialogs&, Files&, WindowState&);
+
+/// What an operation asks the user to choose in a dialog, which tobrel-cli takes from its
+/// command line instead.
+enum class Choice { Nothing, Folder, File };
+
+struct OperationEntry {
+  std::string_view command;  ///< the tobrel-cli command
+  Choice choice;
+  Operation run;
+};
+
+/// The operations of Option1 to Option8, in that order.
+extern const std::array<OperationEntry, 8> kOptionOperations;
+
+}  // namespace tobrel

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <string>
+
+namespace tobrel {
+
+/// What the window remembers between operations (one CLI run holds a fresh one).
+struct WindowState {
+  /// The folder code as last read by start-up or by the code verification.
+  std::string currentFolderCode;
+  /// The folder code read at start-up; never changes afterwards.
+  std::string startupFolderCode;
+  /// The folder code read after the last completed replacement of the working folder.
+  std::string lastImportedCode;
+};
+
+/// How an operation ended.
+enum class Outcome {
+  Done,       ///< it did its job
+  Refused,    ///< a check stopped it, with its own message
+  Cancelled,  ///< the user cancelled a dialog or answered No
+  Failed,     ///< something went wrong, and the user was told
+};
+
+}  // namespace tobrel

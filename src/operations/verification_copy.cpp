@@ -1,0 +1,105 @@
+#include "operations/verification_copy.h"
+
+#include <filesystem>
+#include <string>
+
+#include "cipher/message_file.h"
+#include "operations/cipher_texts.h"
+#include "operations/recovery.h"
+#include "operations/source_text.h"
+#include "operations/working_folder.h"
+#include "platform/utf8_path.h"
+#include "store/store_update.h"
+
+namespace fs = std::filesystem;
+
+namespace tobrel {
+
+namespace {
+
+namespace texts = verification_texts;
+
+/// Stands where a message's key bytes stand, so the copy goes through the same numbers.
+constexpr int kMask = 312;
+
+/// Reads the number file back into text, as decryption rebuilds a message, followed by
+/// CR LF as the copy holds it.
+std::optional<std::string> RebuildText(const fs::path& numberFile) {
+  MessageFileReader reader(numberFile);
+  const std::optional<double> count = reader.readCount();
+  if (!count) {
+    return std::nullopt;
+  }
+  std::string text;
+  for (double i = 1; i <= *count; ++i) {
+    const std::optional<int> value = reader.readValue();
+    if (!value || (*value ^ kMask) > 255) {
+      return std::nullopt;
+    }
+    text.push_back(static_cast<char>(*value ^ kMask));
+  }
+  text += "\r\n";
+  return text;
+}
+
+}  // namespace
+
+fs::path VerificationNumberFile(const Workspace& workspace) {
+  return workspace.messaggi() / "CifraTemporanea.txt";
+}
+
+Outcome MakeVerificationCopy(const Workspace& workspace, Dialogs& dialogs, Files& files) {
+  // The copy touches no key, but a MESSAGGI that is a link must not lead it elsewhere.
+  if (!RecoverKeyStoreBeforeUse(workspace, dialogs, files)) {
+    return Outcome::Failed;
+  }
+  const fs::path chosen =
+      dialogs.openFile({workspace.appFolder, std::string(cipher_texts::kChooseSourceTitle),
+                        std::string(cipher_texts::kSourceFilter)});
+  if (chosen.empty()) {
+    return Outcome::Cancelled;
+  }
+  const Message markInName{Icon::Information, Buttons::Ok, std::string(texts::kMarkInNameTitle),
+                           std::string(texts::kMarkInName)};
+  const auto failed = [&](const FileError& failure) {
+    Message shown = FolderEntryError(failure, false);
+    shown.text += "\n\n" + std::string(texts::kFailed);
+    dialogs.messageBox(shown);
+    return Outcome::Failed;
+  };
+  SourceText source = ReadSourceText(chosen, dialogs, markInName);
+  if (source.fault) {
+    return failed(*source.fault);
+  }
+  if (source.outcome == Outcome::Failed) {
+    return failed(FileError("leggere il file", chosen, "non leggibile o nome troppo corto"));
+  }
+  if (source.outcome != Outcome::Done) {
+    return source.outcome;
+  }
+
+  const fs::path numberFile = VerificationNumberFile(workspace);
+  const fs::path copy = workspace.messaggi() / PathFromUtf8(source.baseName + "_VER.txt");
+  try {
+    files.writeFile(numberFile, MessageFileBytes(source.text, [] { return kMask; }));
+    std::optional<std::string> rebuilt;
+    try {
+      rebuilt = RebuildText(numberFile);
+      if (!rebuilt) {
+        throw FileError("leggere il file", numberFile, "numeri non validi");
+      }
+      files.writeFile(copy, *rebuilt);
+    } catch (const FileError&) {
+      files.removeFile(numberFile);
+      throw;
+    }
+    files.removeFile(numberFile);
+  } catch (const FileError& failure) {
+    return failed(failure);
+  }
+  dialogs.messageBox({Icon::Information, Buttons::Ok, std::string(texts::kDoneTitle),
+                      "Il file " + source.baseName + std::string(texts::kDone)});
+  return Outcome::Done;
+}
+
+}  // namespace tobrel

@@ -1,0 +1,221 @@
+#include "operations/working_folder.h"
+
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "operations/encryption.h"
+#include "operations/folder_texts.h"
+#include "operations/recovery.h"
+#include "operations/verification_copy.h"
+#include "platform/cp1252.h"
+#include "platform/utf8_path.h"
+#include "store/store_update.h"
+
+namespace fs = std::filesystem;
+
+namespace tobrel {
+
+namespace {
+
+namespace texts = folder_texts;
+
+constexpr std::string_view kLineEnd = "\r\n";
+
+std::string Line(std::string_view text) {
+  return std::string(text) + std::string(kLineEnd);
+}
+
+/// The folder code needs only the first line of INFO.txt, and no more of it than this: a
+/// file of gigabytes, or one without a line end, costs no more to read.
+constexpr size_t kMaxInfoLine = 64 * 1024;
+
+/// The first line of `file` without its end, cut at kMaxInfoLine bytes. Throws FileError.
+std::string ReadFirstLine(const fs::path& file) {
+  errno = 0;
+  std::ifstream in(file, std::ios::binary);
+  std::error_code error;
+  if (!in || fs::is_directory(file, error)) {
+    throw ReadFailure(file, "il file non si apre");
+  }
+  std::string first;
+  for (char c = 0; first.size() < kMaxInfoLine && in.get(c) && c != '\r' && c != '\n';) {
+    first.push_back(c);
+  }
+  if (in.bad()) {
+    throw ReadFailure(file, "errore di lettura");
+  }
+  return first;
+}
+
+struct Entry {
+  fs::path path;
+  bool isFolder;
+  std::string content;  // for a file: what start-up writes into it
+};
+
+}  // namespace
+
+bool EnsureWorkingFolder(const Workspace& workspace, Dialogs& dialogs, Files& files) {
+  const Workspace& w = workspace;
+  const std::string placeholder = Line(kPlaceholderLine);
+  const std::string zero = Line("0");
+  const std::vector<Entry> entries = {
+      {w.lavoro(), true, {}},
+      {w.archivio(), true, {}},
+      {w.archivio() / "ArchCifra.txt", false, placeholder},
+      {w.archivio() / "ArchDecifra.txt", false, placeholder},
+      {w.chiavi(), true, {}},
+      {w.chiavi() / "CIFRATORE.txt", false, placeholder},
+      {w.chiavi() / "Decifratore.txt", false, placeholder},
+      {w.chiavi() / "CodiceCfr.txt", false, zero},
+      {w.chiavi() / "CodiceDcf.txt", false, zero},
+      {w.chiavi() / "Primi.txt", false, zero},
+      {w.chiavi() / "Primi2.txt", false, zero},
+      {w.usate(), true, {}},
+      {w.messaggi(), true, {}},
+  };
+  try {
+    for (const Entry& entry : entries) {
+      if (PathExists(entry.path)) {
+        continue;
+      }
+      if (entry.isFolder) {
+        files.makeFolder(entry.path);
+      } else {
+        files.writeFile(entry.path, entry.content);
+      }
+      if (entry.path == w.chiavi()) {
+        dialogs.messageBox({Icon::Information, Buttons::Ok, std::string(texts::kBuildTitle),
+                            std::string(texts::kBuild)});
+      }
+    }
+    if (!PathExists(w.infoFile())) {
+      WriteInfoTemplate(w, files);
+      dialogs.messageBox({Icon::Exclamation, Buttons::Ok, std::string(texts::kNoInfoTitle),
+                          std::string(texts::kNoInfo)});
+    }
+  } catch (const FileError& error) {
+    dialogs.messageBox(FolderEntryError(error, true));
+    return false;
+  }
+  return true;
+}
+
+std::string ReadFolderCode(const Workspace& workspace) {
+  const std::string firstLine = ReadFirstLine(workspace.infoFile());
+  const std::string_view first(firstLine);
+  const size_t start = first.find_first_not_of(' ');
+  if (start == std::string_view::npos) {
+    return {};
+  }
+  std::string_view field = first.substr(start);
+  if (field.front() == '"') {
+    field.remove_prefix(1);
+    field = field.substr(0, field.find('"'));
+  } else {
+    field = field.substr(0, field.find(','));
+    const size_t end = field.find_last_not_of(' ');
+    field = field.substr(0, end == std::string_view::npos ? 0 : end + 1);
+  }
+  return Cp1252ToUtf8(field);
+}
+
+bool IsValidFolderCode(std::string_view code) {
+  return !code.empty() && code != kUnsetFolderCode;
+}
+
+void WriteInfoTemplate(const Workspace& workspace, Files& files) {
+  files.writeFile(workspace.infoFile(), Line(kUnsetFolderCode) + Line("Cognome: ...") +
+                                            Line("Nome: ...") + Line("Creato il: ..."));
+}
+
+bool CompleteWorkingFolder(const Workspace& workspace, Dialogs& dialogs, Files& files,
+                           WindowState& state) {
+  if (!EnsureWorkingFolder(workspace, dialogs, files)) {
+    return false;
+  }
+  // An update cut short is finished before any use.
+  if (!RecoverKeyStoreAndTell(workspace, dialogs, files, true)) {
+    return false;
+  }
+  // What an interruption left half done: an encryption whose key is taken or not, the
+  // number file of a verification copy, and the temporary files of whole-file writes.
+  try {
+    FinishInterruptedEncryptions(workspace, files);
+    if (PathExists(VerificationNumberFile(workspace))) {
+      files.removeFile(VerificationNumberFile(workspace));
+    }
+  } catch (const FileError& error) {
+    dialogs.messageBox(FolderEntryError(error, false));
+  }
+  RemoveLeftoverTemporaryFiles(files, workspace.lavoro());
+  try {
+    state.currentFolderCode = ReadFolderCode(workspace);
+  } catch (const FileError& error) {
+    dialogs.messageBox(FolderEntryError(error, true));
+    return false;
+  }
+  state.startupFolderCode = state.currentFolderCode;
+  return true;
+}
+
+CodeLabel StartupCodeLabel(std::string_view code) {
+  if (IsValidFolderCode(code)) {
+    return {std::string(texts::kCodeLoaded) + std::string(code),
+            std::string(texts::kCodeLoadedHover)};
+  }
+  return {std::string(texts::kCodeMissing), std::string(texts::kCodeMissingHover)};
+}
+
+void CheckHelpFile(const Workspace& workspace, Dialogs& dialogs) {
+  if (!PathExists(workspace.helpFile())) {
+    dialogs.messageBox({Icon::Exclamation, Buttons::Ok, std::string(texts::kErrorTitle),
+                        std::string(texts::kNoHelp)});
+  }
+}
+
+Message FolderEntryError(const FileError& error, bool programEnds) {
+  std::string text = FileErrorText(error);
+  if (programEnds) {
+    text += "\n\n" + std::string(texts::kProgramEnds);
+  }
+  return {Icon::Critical, Buttons::Ok, std::string(texts::kErrorTitle), text};
+}
+
+}  // namespace tobrel
+
+namespace tobrel {
+
+WorkingFolderLock LockWorkingFolder(const Workspace& workspace, Dialogs& dialogs, Files& files) {
+  WorkingFolderLock result;
+  try {
+    std::error_code error;
+    if (!fs::is_directory(workspace.lavoro(), error)) {
+      try {
+        files.makeFolder(workspace.lavoro());
+      } catch (const FileError&) {
+        // Another copy starting at the same moment may have made it; a file in its place
+        // is reported.
+        if (!fs::is_directory(workspace.lavoro(), error)) {
+          throw;
+        }
+      }
+    }
+    result.lock.emplace(workspace.lavoro());
+  } catch (const FolderBusy&) {
+    result.busy = true;
+    dialogs.messageBox(
+        {Icon::Critical, Buttons::Ok, std::string(texts::kErrorTitle),
+         std::string(texts::kFolderBusy) + "\n\n" + std::string(texts::kProgramEnds)});
+  } catch (const FileError& error) {
+    dialogs.messageBox(FolderEntryError(error, true));
+  }
+  return result;
+}
+
+}  // namespace tobrel

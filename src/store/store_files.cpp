@@ -1,0 +1,190 @@
+#include "store/store_files.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
+#include <limits>
+#include <system_error>
+#include <utility>
+
+#include "platform/files.h"
+#include "store/number.h"
+
+namespace fs = std::filesystem;
+
+namespace tobrel {
+
+namespace {
+
+constexpr std::string_view kLineEnd = "\r\n";
+
+bool IsLineEnd(char c) {
+  return c == '\r' || c == '\n';
+}
+
+bool IsBlank(char c) {
+  return c == ' ' || c == '\t';
+}
+
+/// The size of a regular file, refused when it is too large to be a store file.
+std::uintmax_t CheckedSize(const fs::path& file, std::uintmax_t limit) {
+  std::error_code error;
+  const fs::file_status status = fs::status(file, error);
+  if (error && error != std::errc::no_such_file_or_directory) {
+    throw FileError("leggere il file", file, error);
+  }
+  if (error || !fs::is_regular_file(status)) {
+    throw FileError("leggere il file", file, "il file non esiste o non si apre");
+  }
+  const std::uintmax_t size = fs::file_size(file, error);
+  if (error) {
+    throw FileError("leggere il file", file, error);
+  }
+  if (size > limit) {
+    throw FileError("leggere il file", file, "il file è troppo grande");
+  }
+  return size;
+}
+
+}  // namespace
+
+StoreSide EncryptionSide(const Workspace& workspace) {
+  return {workspace.chiavi() / "CIFRATORE.txt", workspace.chiavi() / "CodiceCfr.txt",
+          workspace.chiavi() / "Primi.txt", workspace.archivio() / "ArchCifra.txt"};
+}
+
+StoreSide DecryptionSide(const Workspace& workspace) {
+  return {workspace.chiavi() / "Decifratore.txt", workspace.chiavi() / "CodiceDcf.txt",
+          workspace.chiavi() / "Primi2.txt", workspace.archivio() / "ArchDecifra.txt"};
+}
+
+fs::path UsedKeyFile(const Workspace& workspace, std::uint64_t messageNumber) {
+  return workspace.usate() / (std::to_string(messageNumber) + ".txt");
+}
+
+fs::path JournalFile(const Workspace& workspace) {
+  return workspace.chiavi() / "Provv.txt";
+}
+
+std::vector<std::string> SplitLines(std::string_view bytes) {
+  std::vector<std::string> lines;
+  size_t start = 0;
+  while (start < bytes.size()) {
+    size_t end = start;
+    while (end < bytes.size() && !IsLineEnd(bytes[end])) {
+      ++end;
+    }
+    lines.emplace_back(bytes.substr(start, end - start));
+    if (end < bytes.size() && bytes[end] == '\r' && end + 1 < bytes.size() &&
+        bytes[end + 1] == '\n') {
+      ++end;
+    }
+    start = end + 1;
+  }
+  return lines;
+}
+
+std::string_view FirstLine(std::string_view bytes) {
+  size_t end = 0;
+  while (end < bytes.size() && !IsLineEnd(bytes[end])) {
+    ++end;
+  }
+  return bytes.substr(0, end);
+}
+
+std::string TextLine(std::string_view text) {
+  std::string line(text);
+  line += kLineEnd;
+  return line;
+}
+
+std::string NumberLine(std::uint64_t number) {
+  return " " + std::to_string(number) + " " + std::string(kLineEnd);
+}
+
+std::string LinesFile(const std::vector<std::string>& lines) {
+  size_t size = 0;
+  for (const std::string& line : lines) {
+    size += line.size() + kLineEnd.size();
+  }
+  std::string bytes;
+  bytes.reserve(size);
+  for (const std::string& line : lines) {
+    bytes += line;
+    bytes += kLineEnd;
+  }
+  return bytes;
+}
+
+std::vector<std::string> KeyListAfterTaking(std::vector<std::string> lines, std::size_t taken) {
+  lines.erase(lines.begin(),
+              lines.begin() + static_cast<std::ptrdiff_t>(std::min(taken, lines.size())));
+  lines.emplace_back();
+  return lines;
+}
+
+NumberItem ParseNumberItem(std::string_view bytes) {
+  size_t start = 0;
+  while (start < bytes.size() && (IsBlank(bytes[start]) || IsLineEnd(bytes[start]))) {
+    ++start;
+  }
+  std::string_view item = FirstLine(bytes.substr(start));
+  while (!item.empty() && IsBlank(item.back())) {
+    item.remove_suffix(1);
+  }
+  NumberItem result;
+  result.present = !item.empty();
+  if (result.present) {
+    result.value = LeadingNumber(item);
+  }
+  return result;
+}
+
+std::string ReadStoreFile(const fs::path& file) {
+  CheckedSize(file, kMaxStoreFileBytes);
+  return ReadFile(file);
+}
+
+std::vector<std::string> ReadKeyList(const fs::path& file) {
+  return SplitLines(ReadStoreFile(file));
+}
+
+std::string ReadFirstLine(const fs::path& file) {
+  return std::string(FirstLine(ReadStoreFile(file)));
+}
+
+bool HasKeyOnTop(const fs::path& file) {
+  try {
+    return ReadFirstLine(file).size() >= kMinKeyLength;
+  } catch (const FileError&) {
+    return false;
+  }
+}
+
+NumberItem ReadNumberFile(const fs::path& file) {
+  return ParseNumberItem(ReadStoreFile(file));
+}
+
+ArchiveWindow ReadArchiveWindow(const fs::path& file, std::uint64_t place, std::size_t count) {
+  ArchiveWindow result;
+  result.length = CheckedSize(file, std::numeric_limits<std::uintmax_t>::max());
+  errno = 0;
+  std::ifstream in(file, std::ios::binary);
+  if (!in) {
+    throw ReadFailure(file, "il file non si apre");
+  }
+  if (place == 0 || place > result.length) {
+    return result;
+  }
+  const std::uint64_t available = result.length - (place - 1);
+  result.window.resize(static_cast<size_t>(std::min<std::uint64_t>(count, available)));
+  in.seekg(static_cast<std::streamoff>(place - 1));
+  in.read(result.window.data(), static_cast<std::streamsize>(result.window.size()));
+  if (in.gcount() != static_cast<std::streamsize>(result.window.size())) {
+    throw ReadFailure(file, "errore di lettura");
+  }
+  return result;
+}
+
+}  // namespace tobrel

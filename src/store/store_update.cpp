@@ -1,0 +1,410 @@
+#include "store/store_update.h"
+
+#include <sodium.h>
+
+#include <array>
+#include <charconv>
+#include <stdexcept>
+#include <system_error>
+#include <utility>
+
+#include "platform/utf8_path.h"
+#include "store/store_files.h"
+
+namespace tobrel {
+
+namespace {
+
+constexpr std::string_view kMagic = "TOBREL-PROVV-1\n";
+constexpr std::string_view kTrailerStart = "END ";
+constexpr size_t kHexDigits = size_t{2} * crypto_generichash_BYTES;
+constexpr size_t kTrailerSize = kTrailerStart.size() + kHexDigits + 1;
+
+/// A journal is never larger than this: it holds a few store files, each refused above
+/// kMaxStoreFileBytes, and the names of the used keys.
+constexpr std::uintmax_t kMaxJournalBytes = 64U << 20U;
+
+/// The longest count the journal's format accepts, in digits; more cannot be a real one.
+constexpr size_t kMaxCountDigits = 12;
+
+std::string Checksum(std::string_view body) {
+  if (sodium_init() < 0) {
+    throw std::runtime_error("libsodium could not be initialised");
+  }
+  std::array<unsigned char, crypto_generichash_BYTES> hash{};
+  crypto_generichash(hash.data(), hash.size(), reinterpret_cast<const unsigned char*>(body.data()),
+                     body.size(), nullptr, 0);
+  std::array<char, kHexDigits + 1> hex{};
+  sodium_bin2hex(hex.data(), hex.size(), hash.data(), hash.size());
+  return {hex.data(), kHexDigits};
+}
+
+/// Reads a decimal count ending at `end`, taking it off the front of `rest`.
+std::optional<size_t> TakeCount(std::string_view& rest, char end) {
+  const size_t stop = rest.find(end);
+  if (stop == 0 || stop == std::string_view::npos || stop > kMaxCountDigits) {
+    return std::nullopt;
+  }
+  size_t count = 0;
+  const auto [ptr, error] = std::from_chars(rest.data(), rest.data() + stop, count);
+  if (error != std::errc() || ptr != rest.data() + stop) {
+    return std::nullopt;
+  }
+  rest.remove_prefix(stop + 1);
+  return count;
+}
+
+char LowerAscii(char c) {
+  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+/// True when `name` is `reserved` for the file system: case does not count, nor trailing
+/// dots and blanks, which some systems drop.
+bool SameName(std::string_view name, std::string_view reserved) {
+  while (!name.empty() && (name.back() == '.' || name.back() == ' ')) {
+    name.remove_suffix(1);
+  }
+  if (name.size() != reserved.size()) {
+    return false;
+  }
+  for (size_t i = 0; i < name.size(); ++i) {
+    if (LowerAscii(name[i]) != LowerAscii(reserved[i])) {
+      return false;
+    }
+  }
+  return true;
+}
+
+/// The longest name of a folder entry that file systems take, in bytes. A journal naming a
+/// longer one could never be applied.
+constexpr size_t kMaxNameBytes = 255;
+
+/// True when `name` names one entry of a folder and nothing beyond it.
+bool IsPlainName(std::string_view name) {
+  if (name.empty() || name.size() > kMaxNameBytes || name == "." || name == ".." ||
+      name.find('\0') != std::string_view::npos) {
+    return false;
+  }
+#ifdef _WIN32
+  if (name.find(':') != std::string_view::npos) {
+    return false;
+  }
+#endif
+  const std::filesystem::path path{std::string(name)};
+  if (path.has_root_name() || path.has_root_directory()) {
+    return false;
+  }
+  return std::distance(path.begin(), path.end()) == 1 && path.filename() == path;
+}
+
+using Targets = std::vector<std::filesystem::path>;
+
+std::optional<Targets> ResolveAll(const Workspace& workspace,
+                                  const std::vector<JournalRecord>& records) {
+  Targets targets;
+  targets.reserve(records.size());
+  for (const JournalRecord& record : records) {
+    std::optional<std::filesystem::path> target = JournalTarget(workspace, record);
+    if (!target) {
+      return std::nullopt;
+    }
+    targets.push_back(std::move(*target));
+  }
+  return targets;
+}
+
+/// Makes every change of a journal. Each change is safe to repeat, so a journal can be
+/// applied any number of times.
+void Apply(Files& files, const std::vector<JournalRecord>& records, const Targets& targets) {
+  for (size_t i = 0; i < records.size(); ++i) {
+    const std::filesystem::path& target = targets[i];
+    std::error_code error;
+    switch (records[i].kind) {
+      case JournalRecord::Kind::Write:
+        files.writeFile(target, records[i].bytes);
+        break;
+      case JournalRecord::Kind::Remove:
+        if (PathExists(target)) {
+          files.removeFile(target);
+        }
+        break;
+      case JournalRecord::Kind::MakeFolder:
+        if (!std::filesystem::is_directory(target, error)) {
+          files.makeFolder(target);
+        }
+        break;
+    }
+  }
+}
+
+/// Refuses, before anything is written, an update whose changes could not all be made:
+/// one that would leave the journal pending for good.
+void CheckTargets(const Workspace& workspace, const std::vector<JournalRecord>& records,
+                  const Targets& targets) {
+  bool usedKeysFolderMade = false;
+  for (size_t i = 0; i < records.size(); ++i) {
+    const std::filesystem::path& target = targets[i];
+    std::error_code error;
+    const bool isFolder = std::filesystem::is_directory(target, error);
+    if (records[i].kind == JournalRecord::Kind::MakeFolder) {
+      if (!isFolder && PathExists(target)) {
+        throw FileError("creare la cartella", target, "esiste un file con lo stesso nome");
+      }
+      usedKeysFolderMade = true;
+      continue;
+    }
+    const std::string action =
+        records[i].kind == JournalRecord::Kind::Write ? "scrivere il file" : "cancellare il file";
+    if (isFolder) {
+      throw FileError(action, target, "al suo posto c'è una cartella");
+    }
+    const std::filesystem::path folder = target.parent_path();
+    if (!std::filesystem::is_directory(folder, error) &&
+        !(usedKeysFolderMade && folder == workspace.usate())) {
+      throw FileError(action, target, "la cartella non esiste");
+    }
+  }
+}
+
+}  // namespace
+
+KeyStoreUpdate::KeyStoreUpdate(const Workspace& workspace) : workspace_(workspace) {}
+
+void KeyStoreUpdate::add(JournalRecord::Kind kind, const std::filesystem::path& file,
+                         std::string bytes) {
+  JournalRecord record{kind, GenericUtf8OfPath(file.lexically_relative(workspace_.lavoro())),
+                       std::move(bytes)};
+  if (!JournalTarget(workspace_, record)) {
+    throw std::invalid_argument("not a key store file: " + Utf8OfPath(file));
+  }
+  records_.push_back(std::move(record));
+}
+
+void KeyStoreUpdate::write(const std::filesystem::path& file, std::string bytes) {
+  add(JournalRecord::Kind::Write, file, std::move(bytes));
+}
+
+void KeyStoreUpdate::remove(const std::filesystem::path& file) {
+  add(JournalRecord::Kind::Remove, file, {});
+}
+
+void KeyStoreUpdate::emptyUsedKeys() {
+  const std::filesystem::path folder = workspace_.usate();
+  if (!PathExists(folder)) {
+    add(JournalRecord::Kind::MakeFolder, folder, {});
+    return;
+  }
+  std::error_code error;
+  std::vector<std::filesystem::path> doomed;
+  for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end;
+       it.increment(error)) {
+    std::error_code unknownKind;  // a link that leads nowhere is a file to delete
+    if (!it->is_directory(unknownKind)) {
+      doomed.push_back(it->path());
+    }
+  }
+  if (error) {
+    throw FileError("leggere la cartella", folder, error);
+  }
+  for (const std::filesystem::path& file : doomed) {
+    if (!IsPlainName(Utf8OfPath(file.filename()))) {
+      throw FileError("cancellare il file", file, "nome non valido");
+    }
+    remove(file);
+  }
+}
+
+void KeyStoreUpdate::check() const {
+  const std::filesystem::path journal = JournalFile(workspace_);
+  if (PathExists(journal)) {
+    throw FileError("scrivere il file", journal,
+                    "un aggiornamento precedente non è stato completato");
+  }
+  const std::optional<Targets> targets = ResolveAll(workspace_, records_);
+  CheckTargets(workspace_, records_, *targets);  // add() let only valid paths in
+  if (journalBytes() > kMaxJournalBytes) {
+    throw FileError("scrivere il file", journal, "l'aggiornamento è troppo grande");
+  }
+}
+
+std::uintmax_t KeyStoreUpdate::journalBytes() const {
+  // The journal's size without encoding it: its fixed parts, and per change its line of
+  // kind and counts (at most 2 + 2 * 21 + 1 bytes), path, bytes and line end.
+  std::uintmax_t size = kMagic.size() + kTrailerSize;
+  for (const JournalRecord& record : records_) {
+    size += 45 + record.path.size() + record.bytes.size() + 1;
+  }
+  return size;
+}
+
+void KeyStoreUpdate::commit(Files& files) {
+  if (records_.empty()) {
+    return;
+  }
+  check();
+  const std::filesystem::path journal = JournalFile(workspace_);
+  const std::optional<Targets> targets = ResolveAll(workspace_, records_);
+  const std::string bytes = EncodeJournal(records_);
+
+  files.writeFile(journal, bytes);
+  // From here on the update is decided and durable: the journal completes it whatever
+  // happens, so it counts as done. Reporting it as failed would invite the user to repeat
+  // it, and a repeated build moves its position twice.
+  try {
+    Apply(files, records_, *targets);
+  } catch (const FileError&) {
+    try {
+      Apply(files, records_, *targets);  // once more
+    } catch (const FileError&) {
+      return;  // the journal stays; the next RecoverKeyStore, run before any use, finishes it
+    }
+  }
+  try {
+    files.removeFile(journal);
+  } catch (const FileError&) {
+    // Every change is made. The journal left behind only rewrites the same contents when
+    // the next RecoverKeyStore applies it, and that one deletes it or reports why not.
+  }
+}
+
+Recovery RecoverKeyStore(const Workspace& workspace, Files& files) {
+  return RecoverKeyStore(workspace, files, nullptr);
+}
+
+Recovery RecoverKeyStore(const Workspace& workspace, Files& files,
+                         std::vector<JournalRecord>* applied) {
+  const std::filesystem::path journal = JournalFile(workspace);
+  std::error_code error;
+  const std::filesystem::file_status status = std::filesystem::symlink_status(journal, error);
+  if (!std::filesystem::exists(status)) {
+    return Recovery::NothingPending;
+  }
+  std::optional<std::vector<JournalRecord>> records;
+  std::optional<Targets> targets;
+  // Only a regular file can be a journal; a link, a pipe or a folder is not followed.
+  if (std::filesystem::is_regular_file(status)) {
+    const std::uintmax_t size = std::filesystem::file_size(journal, error);
+    if (error) {
+      throw FileError("leggere il file", journal, error);
+    }
+    if (size <= kMaxJournalBytes) {
+      records = DecodeJournal(ReadFile(journal));
+    }
+  }
+  if (records) {
+    targets = ResolveAll(workspace, *records);
+  }
+  if (!targets) {
+    files.removeFile(journal);
+    return Recovery::Discarded;
+  }
+  Apply(files, *records, *targets);
+  files.removeFile(journal);
+  if (applied != nullptr) {
+    *applied = std::move(*records);
+  }
+  return Recovery::Completed;
+}
+
+std::string EncodeJournal(const std::vector<JournalRecord>& records) {
+  std::string body(kMagic);
+  for (const JournalRecord& record : records) {
+    body += static_cast<char>(record.kind);
+    body +=
+        ' ' + std::to_string(record.path.size()) + ' ' + std::to_string(record.bytes.size()) + '\n';
+    body += record.path;
+    body += record.bytes;
+    body += '\n';
+  }
+  const std::string sum = Checksum(body);
+  body += kTrailerStart;
+  body += sum;
+  body += '\n';
+  return body;
+}
+
+std::optional<std::vector<JournalRecord>> DecodeJournal(std::string_view bytes) {
+  if (bytes.size() < kMagic.size() + kTrailerSize) {
+    return std::nullopt;
+  }
+  const std::string_view body = bytes.substr(0, bytes.size() - kTrailerSize);
+  const std::string_view trailer = bytes.substr(body.size());
+  if (!trailer.starts_with(kTrailerStart) || trailer.back() != '\n' ||
+      trailer.substr(kTrailerStart.size(), kHexDigits) != Checksum(body) ||
+      !body.starts_with(kMagic)) {
+    return std::nullopt;
+  }
+  std::vector<JournalRecord> records;
+  std::string_view rest = body.substr(kMagic.size());
+  while (!rest.empty()) {
+    if (rest.size() < 2 || rest[1] != ' ') {
+      return std::nullopt;
+    }
+    JournalRecord record;
+    switch (rest[0]) {
+      case 'W':
+        record.kind = JournalRecord::Kind::Write;
+        break;
+      case 'D':
+        record.kind = JournalRecord::Kind::Remove;
+        break;
+      case 'M':
+        record.kind = JournalRecord::Kind::MakeFolder;
+        break;
+      default:
+        return std::nullopt;
+    }
+    rest.remove_prefix(2);
+    const std::optional<size_t> pathSize = TakeCount(rest, ' ');
+    const std::optional<size_t> byteCount = pathSize ? TakeCount(rest, '\n') : std::nullopt;
+    if (!byteCount || *pathSize > rest.size() || *byteCount >= rest.size() - *pathSize ||
+        rest[*pathSize + *byteCount] != '\n' ||
+        (record.kind != JournalRecord::Kind::Write && *byteCount != 0)) {
+      return std::nullopt;
+    }
+    record.path = rest.substr(0, *pathSize);
+    record.bytes = rest.substr(*pathSize, *byteCount);
+    rest.remove_prefix(*pathSize + *byteCount + 1);
+    records.push_back(std::move(record));
+  }
+  return records;
+}
+
+std::optional<std::filesystem::path> JournalTarget(const Workspace& workspace,
+                                                   const JournalRecord& record) {
+  constexpr std::string_view kChiavi = "CHIAVI/";
+  constexpr std::string_view kUsate = "USATE/";
+  constexpr std::string_view kArchivio = "ARCHIVIO/";
+  constexpr std::string_view kInfo = "INFO.txt";
+  std::string_view path = record.path;
+  // A replacement of the working folder brings the archive texts and INFO.txt in the same
+  // update as the key files they belong with.
+  if (record.kind != JournalRecord::Kind::MakeFolder) {
+    if (path == kInfo) {
+      return workspace.infoFile();
+    }
+    if (path.starts_with(kArchivio)) {
+      path.remove_prefix(kArchivio.size());
+      return IsPlainName(path) ? std::optional(workspace.archivio() / PathFromUtf8(path))
+                               : std::nullopt;
+    }
+  }
+  if (!path.starts_with(kChiavi)) {
+    return std::nullopt;
+  }
+  path.remove_prefix(kChiavi.size());
+  if (record.kind == JournalRecord::Kind::MakeFolder) {
+    return path == "USATE" ? std::optional(workspace.usate()) : std::nullopt;
+  }
+  if (path.starts_with(kUsate)) {
+    path.remove_prefix(kUsate.size());
+    return IsPlainName(path) ? std::optional(workspace.usate() / PathFromUtf8(path)) : std::nullopt;
+  }
+  if (!IsPlainName(path) || SameName(path, "USATE") ||
+      SameName(path, Utf8OfPath(JournalFile(workspace).filename()))) {
+    return std::nullopt;
+  }
+  return workspace.chiavi() / PathFromUtf8(path);
+}
+
+}  // namespace tobrel
