@@ -133,14 +133,12 @@ Outcome EncryptMessage(const Workspace& workspace, Dialogs& dialogs, Files& file
 }
 
 void FinishInterruptedEncryptions(const Workspace& workspace, Files& files) {
-  std::error_code error;
   std::vector<std::pair<fs::path, std::string>> unnamed;  // each file with its message's name
-  for (fs::directory_iterator it(workspace.messaggi(), error), end; !error && it != end;
-       it.increment(error)) {
-    const std::string file = Utf8OfPath(it->path().filename());
+  for (const FolderEntry& entry : files.listFolder(workspace.messaggi())) {
+    const std::string file = Utf8OfPath(entry.path.filename());
     if (file.size() > kUnnamedMark.size() + 1 && file.front() == '.' &&
         file.ends_with(kUnnamedMark)) {
-      unnamed.emplace_back(it->path(), file.substr(1, file.size() - 1 - kUnnamedMark.size()));
+      unnamed.emplace_back(entry.path, file.substr(1, file.size() - 1 - kUnnamedMark.size()));
     }
   }
   if (unnamed.empty()) {

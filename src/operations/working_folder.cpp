@@ -147,7 +147,7 @@ bool CompleteWorkingFolder(const Workspace& workspace, Dialogs& dialogs, Files& 
   // number file of a verification copy, and the temporary files of whole-file writes.
   try {
     FinishInterruptedEncryptions(workspace, files);
-    if (PathExists(VerificationNumberFile(workspace))) {
+    if (files.status(VerificationNumberFile(workspace)).kind != EntryKind::Missing) {
       files.removeFile(VerificationNumberFile(workspace));
     }
   } catch (const FileError& error) {

@@ -1,5 +1,6 @@
 #include "platform/files.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <system_error>
@@ -213,6 +214,111 @@ void RealFiles::removeFile(const fs::path& file) {
   }
 }
 
+std::string Files::readFile(const fs::path& file, std::size_t limit) {
+  const std::size_t most = limit < std::string::npos - 1 ? limit + 1 : limit;
+  std::string bytes = readStart(file, most);
+  if (bytes.size() > limit) {
+    throw FileError("leggere il file", file, "il file è troppo grande");
+  }
+  return bytes;
+}
+
+std::string Files::readFirstLine(const fs::path& file, std::size_t limit) {
+  std::string bytes = readStart(file, limit);
+  bytes.resize(std::min(bytes.find_first_of("\r\n"), bytes.size()));
+  return bytes;
+}
+
+namespace {
+
+EntryKind KindOf(const fs::file_status& status) {
+  switch (status.type()) {
+    case fs::file_type::not_found:
+      return EntryKind::Missing;
+    case fs::file_type::regular:
+      return EntryKind::File;
+    case fs::file_type::directory:
+      return EntryKind::Folder;
+    default:
+      return EntryKind::Other;
+  }
+}
+
+}  // namespace
+
+EntryStatus RealFiles::status(const fs::path& path) {
+  std::error_code error;
+  const fs::file_status own = fs::symlink_status(path, error);
+  if (error && error != std::errc::no_such_file_or_directory) {
+    throw FileError("leggere il file", path, error);
+  }
+  EntryStatus result;
+  result.isLink = fs::is_symlink(own);
+  // A link whose target is missing is itself something: it is listed as Other.
+  const fs::file_status target = result.isLink ? fs::status(path, error) : own;
+  result.kind = KindOf(target);
+  if (result.isLink && result.kind == EntryKind::Missing) {
+    result.kind = EntryKind::Other;
+  }
+  if (result.kind == EntryKind::File) {
+    result.size = fs::file_size(path, error);
+    if (error) {
+      throw FileError("leggere il file", path, error);
+    }
+  }
+  return result;
+}
+
+std::string RealFiles::readStart(const fs::path& file, std::size_t most) {
+  const EntryStatus found = status(file);
+  if (found.kind != EntryKind::File) {
+    throw FileError("leggere il file", file, "il file non esiste o non si apre");
+  }
+  std::error_code error;
+  Descriptor input(native::OpenForReading(file, error));
+  if (input.get() < 0) {
+    throw FileError("leggere il file", file, error);
+  }
+  std::string bytes(static_cast<std::size_t>(std::min<std::uintmax_t>(found.size, most)), '\0');
+  // One read of the known size; the loop only takes what a file grown or cut meanwhile, or a
+  // system that hands out less at once, leaves over.
+  std::size_t got = 0;
+  while (got < bytes.size()) {
+    const std::ptrdiff_t step =
+        native::ReadSome(input.get(), bytes.data() + got, bytes.size() - got, error);
+    if (step < 0) {
+      throw FileError("leggere il file", file, error);
+    }
+    if (step == 0) {
+      break;
+    }
+    got += static_cast<std::size_t>(step);
+  }
+  bytes.resize(got);
+  return bytes;
+}
+
+std::vector<FolderEntry> RealFiles::listFolder(const fs::path& folder) {
+  std::error_code error;
+  std::vector<FolderEntry> entries;
+  for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+    FolderEntry entry{it->path(), {}};
+    try {
+      entry.status = status(entry.path);
+    } catch (const FileError&) {
+      // Listed all the same: a caller that needs to know what it is will fail on it.
+      entry.status.kind = EntryKind::Other;
+    }
+    entries.push_back(std::move(entry));
+  }
+  if (error) {
+    throw FileError("leggere la cartella", folder, error);
+  }
+  std::sort(entries.begin(), entries.end(),
+            [](const FolderEntry& a, const FolderEntry& b) { return a.path < b.path; });
+  return entries;
+}
+
 bool PathExists(const fs::path& path) {
   std::error_code error;
   return fs::exists(fs::symlink_status(path, error)) && !error;
@@ -233,19 +339,10 @@ std::string ReadFile(const fs::path& file) {
 }
 
 void RemoveAllFilesIn(Files& files, const fs::path& folder) {
-  std::error_code error;
-  std::vector<fs::path> doomed;
-  for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
-    std::error_code kind;
-    if (!it->is_directory(kind) && !kind) {
-      doomed.push_back(it->path());
+  for (const FolderEntry& entry : files.listFolder(folder)) {
+    if (entry.status.kind != EntryKind::Folder) {
+      files.removeFile(entry.path);
     }
-  }
-  if (error) {
-    throw FileError("leggere la cartella", folder, error);
-  }
-  for (const fs::path& file : doomed) {
-    files.removeFile(file);
   }
 }
 
@@ -264,29 +361,21 @@ namespace {
 
 void CopyInto(Files& files, const fs::path& source, const fs::path& target,
               const std::function<bool(const fs::path&)>& skip) {
-  std::error_code error;
-  if (!fs::is_directory(target, error)) {
+  if (files.status(target).kind != EntryKind::Folder) {
     files.makeFolder(target);
   }
-  std::vector<fs::directory_entry> entries;
-  for (fs::directory_iterator it(source, error), end; !error && it != end; it.increment(error)) {
-    entries.push_back(*it);
-  }
-  if (error) {
-    throw FileError("leggere la cartella", source, error);
-  }
-  for (const fs::directory_entry& entry : entries) {
-    const fs::path to = target / entry.path().filename();
-    if (entry.is_symlink(error) && entry.is_directory(error)) {
+  for (const FolderEntry& entry : files.listFolder(source)) {
+    const fs::path to = target / entry.path.filename();
+    if (entry.status.isLink && entry.status.kind == EntryKind::Folder) {
       continue;  // a link to a folder could lead back into the copy itself
     }
-    if (IsFolderLockFile(entry.path()) || (skip && skip(entry.path()))) {
+    if (IsFolderLockFile(entry.path) || (skip && skip(entry.path))) {
       continue;
     }
-    if (entry.is_directory(error)) {
-      CopyInto(files, entry.path(), to, skip);
-    } else if (entry.is_regular_file(error)) {
-      files.copyFile(entry.path(), to);
+    if (entry.status.kind == EntryKind::Folder) {
+      CopyInto(files, entry.path, to, skip);
+    } else if (entry.status.kind == EntryKind::File) {
+      files.copyFile(entry.path, to);
     }
   }
 }
@@ -295,8 +384,7 @@ void CopyInto(Files& files, const fs::path& source, const fs::path& target,
 
 void CopyFolder(Files& files, const fs::path& source, const fs::path& destination,
                 const std::function<bool(const fs::path&)>& skip) {
-  std::error_code error;
-  if (!fs::is_directory(source, error)) {
+  if (files.status(source).kind != EntryKind::Folder) {
     throw FileError("copiare la cartella", source, "non è una cartella");
   }
   CopyInto(files, source, CopyTarget(source, destination), skip);

@@ -1,11 +1,14 @@
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <vector>
 
 namespace tobrel {
 
@@ -49,17 +52,54 @@ FileError ReadFailure(const std::filesystem::path& file, const std::string& reas
 /// line breaks.
 std::string FileErrorText(const FileError& error);
 
-/// Every change the program makes on disk goes through this interface, so that tests can
-/// make any single change fail, or stop the program right after it.
+/// What is at a path: nothing, a file, a folder or something else (a device, a pipe ...).
+enum class EntryKind { Missing, File, Folder, Other };
+
+/// The status of one path. `kind` and `size` are those of what a symbolic link leads to;
+/// `isLink` tells that the path itself is a link.
+struct EntryStatus {
+  EntryKind kind = EntryKind::Missing;
+  bool isLink = false;
+  std::uintmax_t size = 0;  ///< of a file; 0 for anything else
+  bool operator==(const EntryStatus&) const = default;
+};
+
+/// One entry of a folder listing.
+struct FolderEntry {
+  std::filesystem::path path;
+  EntryStatus status;
+};
+
+/// Every look at the disk and every change the program makes on it go through this
+/// interface, so that tests can run on a file system in memory and make any single read or
+/// change fail, or stop the program right after a change.
 ///
-/// Each member is one change. Each throws FileError when it cannot be done and then leaves
-/// the target as it was.
+/// The reads throw FileError when the disk refuses them. Each change throws FileError when
+/// it cannot be done and then leaves the target as it was.
 class Files {
  public:
   Files() = default;
   Files(const Files&) = delete;
   Files& operator=(const Files&) = delete;
   virtual ~Files() = default;
+
+  /// What is at `path`; a missing path is no error.
+  virtual EntryStatus status(const std::filesystem::path& path) = 0;
+
+  /// The first `most` bytes of `file` (all of a shorter one), read in one step of the size
+  /// the file has. A file that is missing or is not a file is an error.
+  virtual std::string readStart(const std::filesystem::path& file, std::size_t most) = 0;
+
+  /// The entries directly inside `folder`, ordered by name. A folder that cannot be listed
+  /// is an error; an entry whose status cannot be read is listed as EntryKind::Other.
+  virtual std::vector<FolderEntry> listFolder(const std::filesystem::path& folder) = 0;
+
+  /// The whole of `file`; a file longer than `limit` bytes is refused ("il file è troppo
+  /// grande") without being read past the limit.
+  std::string readFile(const std::filesystem::path& file, std::size_t limit);
+
+  /// The first line of `file` without its line end, looking at no more than `limit` bytes.
+  std::string readFirstLine(const std::filesystem::path& file, std::size_t limit);
 
   /// Replaces `target` (or creates it) with exactly `bytes`: the bytes go to a temporary
   /// file in the same folder, are flushed to disk, and the temporary file is renamed over
@@ -84,6 +124,9 @@ class Files {
 /// on Windows folders get an access list for the user alone and files inherit their folder's.
 class RealFiles final : public Files {
  public:
+  EntryStatus status(const std::filesystem::path& path) override;
+  std::string readStart(const std::filesystem::path& file, std::size_t most) override;
+  std::vector<FolderEntry> listFolder(const std::filesystem::path& folder) override;
   void writeFile(const std::filesystem::path& target, std::string_view bytes) override;
   void copyFile(const std::filesystem::path& source, const std::filesystem::path& target) override;
   void renameFile(const std::filesystem::path& from, const std::filesystem::path& to) override;

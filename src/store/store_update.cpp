@@ -118,18 +118,17 @@ std::optional<Targets> ResolveAll(const Workspace& workspace,
 void Apply(Files& files, const std::vector<JournalRecord>& records, const Targets& targets) {
   for (size_t i = 0; i < records.size(); ++i) {
     const std::filesystem::path& target = targets[i];
-    std::error_code error;
     switch (records[i].kind) {
       case JournalRecord::Kind::Write:
         files.writeFile(target, records[i].bytes);
         break;
       case JournalRecord::Kind::Remove:
-        if (PathExists(target)) {
+        if (files.status(target).kind != EntryKind::Missing) {
           files.removeFile(target);
         }
         break;
       case JournalRecord::Kind::MakeFolder:
-        if (!std::filesystem::is_directory(target, error)) {
+        if (files.status(target).kind != EntryKind::Folder) {
           files.makeFolder(target);
         }
         break;
@@ -274,22 +273,15 @@ Recovery RecoverKeyStore(const Workspace& workspace, Files& files) {
 Recovery RecoverKeyStore(const Workspace& workspace, Files& files,
                          std::vector<JournalRecord>* applied) {
   const std::filesystem::path journal = JournalFile(workspace);
-  std::error_code error;
-  const std::filesystem::file_status status = std::filesystem::symlink_status(journal, error);
-  if (!std::filesystem::exists(status)) {
+  const EntryStatus status = files.status(journal);
+  if (status.kind == EntryKind::Missing) {
     return Recovery::NothingPending;
   }
   std::optional<std::vector<JournalRecord>> records;
   std::optional<Targets> targets;
   // Only a regular file can be a journal; a link, a pipe or a folder is not followed.
-  if (std::filesystem::is_regular_file(status)) {
-    const std::uintmax_t size = std::filesystem::file_size(journal, error);
-    if (error) {
-      throw FileError("leggere il file", journal, error);
-    }
-    if (size <= kMaxJournalBytes) {
-      records = DecodeJournal(ReadFile(journal));
-    }
+  if (status.kind == EntryKind::File && !status.isLink && status.size <= kMaxJournalBytes) {
+    records = DecodeJournal(files.readFile(journal, kMaxJournalBytes));
   }
   if (records) {
     targets = ResolveAll(workspace, *records);

@@ -17,6 +17,8 @@ namespace tobrel {
 namespace {
 
 using support::FailingFiles;
+using support::Fault;
+using support::ForEachFault;
 using support::Interrupted;
 using support::ReadBytes;
 using support::ScriptedDialogs;
@@ -198,15 +200,14 @@ TEST_F(Decryption, NoInterruptionLosesAKeyOrTheText) {
   const std::vector<std::string> keys = ReadKeyList(side.keyList);
   const fs::path decrypted = ws.messaggi() / u8"Lettera÷1.txt";
   for (const bool stop : {false, true}) {
-    for (int n = 1;; ++n) {
+    ForEachFault(stop ? Fault::StopAfterChange : Fault::FailChange, [&](FailingFiles& failing,
+                                                                       int n) {
       SCOPED_TRACE((stop ? "stop after " : "fail at ") + std::to_string(n));
       fs::remove_all(ws.chiavi());
       fs::create_directories(ws.usate());
       WriteBytes(side.keyList, LinesFile(keys));
       WriteBytes(side.counter, "0\r\n");
       WriteBytes(decrypted, "earlier");
-      FailingFiles failing;
-      stop ? failing.stopAfter(n) : failing.failAt(n);
       dialogs.answers = {Answer::Yes};
       Outcome outcome = Outcome::Failed;
       try {
@@ -225,11 +226,10 @@ TEST_F(Decryption, NoInterruptionLosesAKeyOrTheText) {
         EXPECT_EQ(text, "testo segreto\r\n");
       }
       EXPECT_FALSE(fs::exists(JournalFile(ws)));
-      if (n > failing.changes()) {
+      if (!failing.struck()) {
         EXPECT_EQ(outcome, Outcome::Done);
-        break;
       }
-    }
+    });
   }
 }
 

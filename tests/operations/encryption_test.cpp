@@ -18,6 +18,8 @@ namespace tobrel {
 namespace {
 
 using support::FailingFiles;
+using support::Fault;
+using support::ForEachFault;
 using support::Interrupted;
 using support::ReadBytes;
 using support::ScriptedDialogs;
@@ -156,7 +158,8 @@ TEST_F(Encryption, NoInterruptionLetsAKeyBeUsedTwice) {
   const std::string staleBytes = "1\r\n7\r\n";
   for (const bool stale : {false, true}) {
     for (const bool stop : {false, true}) {
-      for (int n = 1;; ++n) {
+      ForEachFault(stop ? Fault::StopAfterChange : Fault::FailChange, [&](FailingFiles& failing,
+                                                                         int n) {
         SCOPED_TRACE((stale ? "over a stale message, " : "") +
                      std::string(stop ? "stop after " : "fail at ") + std::to_string(n));
         fs::remove_all(app.path());
@@ -167,8 +170,6 @@ TEST_F(Encryption, NoInterruptionLetsAKeyBeUsedTwice) {
         if (stale) {
           WriteBytes(message, staleBytes);
         }
-        FailingFiles failing;
-        stop ? failing.stopAfter(n) : failing.failAt(n);
         Outcome outcome = Outcome::Failed;
         try {
           outcome = encrypt(source("Lettera.txt", "testo"), failing);
@@ -187,11 +188,10 @@ TEST_F(Encryption, NoInterruptionLetsAKeyBeUsedTwice) {
         if (outcome == Outcome::Done) {
           EXPECT_TRUE(fs::exists(message));
         }
-        if (n > failing.changes()) {
+        if (!failing.struck()) {
           EXPECT_EQ(outcome, Outcome::Done);  // nothing failed or stopped this time
-          break;
         }
-      }
+      });
     }
   }
 }

@@ -31,6 +31,8 @@ namespace tobrel {
 namespace {
 
 using support::FailingFiles;
+using support::Fault;
+using support::ForEachFault;
 using support::Interrupted;
 using support::ReadBytes;
 using support::ScriptedDialogs;
@@ -207,11 +209,10 @@ TEST_F(FaultMatrix, EveryWritingOperationSurvivesEveryFailureAndStop) {
     ASSERT_NE(before, after) << c.name << " changes nothing";
 
     for (const bool stop : {false, true}) {
-      for (int n = 1;; ++n) {
+      ForEachFault(stop ? Fault::StopAfterChange : Fault::FailChange, [&](FailingFiles& failing,
+                                                                         int n) {
         SCOPED_TRACE(c.name + (stop ? ": stop after change " : ": change failing ") +
                      std::to_string(n));
-        FailingFiles failing;
-        stop ? failing.stopAfter(n) : failing.failAt(n);
         const Tree result = runOnce(c, failing);
 
         // Each file is wholly as before or wholly as after; nothing else is left but the
@@ -246,11 +247,10 @@ TEST_F(FaultMatrix, EveryWritingOperationSurvivesEveryFailureAndStop) {
         if (c.name == "salva") {
           checkBackupThenSaveAgain();
         }
-        if (n > failing.changes()) {
+        if (!failing.struck()) {
           EXPECT_EQ(result, after);
-          break;
         }
-      }
+      });
     }
   }
 }

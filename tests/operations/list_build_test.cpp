@@ -32,6 +32,8 @@ void PrintTo(const SeedStretch& stretch, std::ostream* out) {
 namespace {
 
 using support::FailingFiles;
+using support::Fault;
+using support::ForEachFault;
 using support::Interrupted;
 using support::ReadBytes;
 using support::ScriptedDialogs;
@@ -454,13 +456,11 @@ BuildStates DecryptionBuildStates() {
 TEST(ListBuild, AFailureAtAnyChangeLeavesTheWholeOldStoreOrTheWholeNewOne) {
   const BuildStates states = DecryptionBuildStates();
   ASSERT_GT(states.changes, 4);
-  for (int n = 1; n <= states.changes; ++n) {
+  ForEachFault(Fault::FailChange, [&](FailingFiles& files, int n) {
     SCOPED_TRACE("change " + std::to_string(n) + " fails");
     Store store;
     ScriptedDialogs dialogs;
     dialogs.answers = {Answer::Yes};
-    FailingFiles files;
-    files.failAt(n);
     const Outcome outcome = RunBuild(kDecryption, store, dialogs, files);
     RealFiles real;
     RecoverKeyStore(store.ws, real);  // what the next operation does first
@@ -478,25 +478,27 @@ TEST(ListBuild, AFailureAtAnyChangeLeavesTheWholeOldStoreOrTheWholeNewOne) {
       EXPECT_TRUE(shown.text.ends_with("\n\nIl file «Decifratore.txt» non è stato modificato."))
           << shown.text;
     }
-  }
+  });
 }
 
 TEST(ListBuild, AnInterruptionAtAnyChangeIsCompletedAtTheNextStart) {
   const BuildStates states = DecryptionBuildStates();
-  for (int n = 1; n <= states.changes; ++n) {
+  ForEachFault(Fault::StopAfterChange, [&](FailingFiles& files, int n) {
     SCOPED_TRACE("stopped after change " + std::to_string(n));
     Store store;
     ScriptedDialogs dialogs;
     dialogs.answers = {Answer::Yes};
-    FailingFiles files;
-    files.stopAfter(n);
-    EXPECT_THROW(RunBuild(kDecryption, store, dialogs, files), Interrupted);
+    try {
+      RunBuild(kDecryption, store, dialogs, files);
+      EXPECT_FALSE(files.struck());
+    } catch (const Interrupted&) {
+    }
     ScriptedDialogs startUp;
     RealFiles real;
     WindowState state;
     ASSERT_TRUE(CompleteWorkingFolder(store.ws, startUp, real, state));
     EXPECT_EQ(store.now(), states.after);
-  }
+  });
 }
 
 TEST(ListBuild, APendingUpdateIsFinishedBeforeThePositionIsRead) {

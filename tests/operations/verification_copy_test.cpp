@@ -16,6 +16,8 @@ namespace tobrel {
 namespace {
 
 using support::FailingFiles;
+using support::Fault;
+using support::ForEachFault;
 using support::ReadBytes;
 using support::ScriptedDialogs;
 using support::Snapshot;
@@ -94,11 +96,9 @@ TEST_F(VerificationCopy, CancellingShowsNothing) {
 
 TEST_F(VerificationCopy, AFailureLeavesTheOldCopyAndNoNumberFile) {
   const fs::path copy = ws.messaggi() / "Lettera_VER.txt";
-  for (int n = 1;; ++n) {
+  ForEachFault(Fault::FailChange, [&](FailingFiles& failing, int n) {
     SCOPED_TRACE(n);
     WriteBytes(copy, "old copy");
-    FailingFiles failing;
-    failing.failAt(n);
     dialogs.events.clear();
     const Outcome outcome = copyOf("Lettera.txt", "new text", failing);
     if (fs::exists(ws.messaggi() / "CifraTemporanea.txt")) {  // only when it could not go
@@ -107,15 +107,15 @@ TEST_F(VerificationCopy, AFailureLeavesTheOldCopyAndNoNumberFile) {
       fs::remove(ws.messaggi() / "CifraTemporanea.txt");
     }
     if (outcome == Outcome::Done) {
-      EXPECT_GT(n, failing.changes());  // no change failed
+      EXPECT_FALSE(failing.struck());  // no change failed
       EXPECT_EQ(ReadBytes(copy), "new text\r\n");
-      break;
+      return;
     }
     EXPECT_EQ(outcome, Outcome::Failed);
     EXPECT_TRUE(ReadBytes(copy) == "old copy" || ReadBytes(copy) == "new text\r\n");
     ASSERT_EQ(dialogs.messages().size(), 1U);
     EXPECT_EQ(dialogs.messages().front().icon, Icon::Critical);
-  }
+  });
 }
 
 }  // namespace

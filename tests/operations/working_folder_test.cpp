@@ -23,25 +23,17 @@ using support::TempFolder;
 using support::WriteBytes;
 
 /// Records the order in which entries come into being.
-class RecordingFiles final : public Files {
+class RecordingFiles final : public support::ForwardingFiles {
  public:
   std::vector<std::string> created;
   void writeFile(const fs::path& target, std::string_view bytes) override {
     created.push_back(target.filename().string());
-    real_.writeFile(target, bytes);
+    ForwardingFiles::writeFile(target, bytes);
   }
-  void copyFile(const fs::path& source, const fs::path& target) override {
-    real_.copyFile(source, target);
-  }
-  void renameFile(const fs::path& from, const fs::path& to) override { real_.renameFile(from, to); }
   void makeFolder(const fs::path& folder) override {
     created.push_back(folder.filename().string());
-    real_.makeFolder(folder);
+    ForwardingFiles::makeFolder(folder);
   }
-  void removeFile(const fs::path& file) override { real_.removeFile(file); }
-
- private:
-  RealFiles real_;
 };
 
 const Message kBuildReminder{Icon::Information, Buttons::Ok, "COSTRUZIONE",

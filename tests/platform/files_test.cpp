@@ -3,8 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
+#include <string>
+#include <utility>
+#include <system_error>
+#include <vector>
 
 #include "platform/utf8_path.h"
+#include "support/failing_files.h"
+#include "support/memory_files.h"
 #include "support/temp_folder.h"
 
 namespace fs = std::filesystem;
@@ -16,6 +23,138 @@ using support::ReadBytes;
 using support::Snapshot;
 using support::TempFolder;
 using support::WriteBytes;
+
+/// The real file system in a fresh folder, or the one in memory: both must keep the same
+/// promises, or the unit tests that run on memory prove nothing about the disk.
+template <typename Kind>
+struct Backend;
+
+template <>
+struct Backend<RealFiles> {
+  TempFolder dir;
+  RealFiles files;
+  fs::path root() const { return dir.path(); }
+};
+
+template <>
+struct Backend<support::MemoryFiles> {
+  Backend() { files.addFolder(root()); }
+  support::MemoryFiles files;
+  static fs::path root() { return "/memoria/radice"; }
+};
+
+template <typename Kind>
+class EveryFiles : public ::testing::Test {
+ protected:
+  Backend<Kind> backend;
+};
+
+using Backends = ::testing::Types<RealFiles, support::MemoryFiles>;
+TYPED_TEST_SUITE(EveryFiles, Backends);
+
+std::vector<std::string> Names(const std::vector<FolderEntry>& entries) {
+  std::vector<std::string> names;
+  for (const FolderEntry& entry : entries) {
+    names.push_back(Utf8OfPath(entry.path.filename()) +
+                    (entry.status.kind == EntryKind::Folder ? "/" : ""));
+  }
+  return names;
+}
+
+TYPED_TEST(EveryFiles, ReadsWhatItWroteWholeUnderALimitAndByFirstLine) {
+  Files& files = this->backend.files;
+  const fs::path file = this->backend.root() / "a.txt";
+  EXPECT_EQ(files.status(file), EntryStatus{});
+  files.writeFile(file, "prima riga\r\nseconda\r\n");
+  EXPECT_EQ(files.status(file), (EntryStatus{EntryKind::File, false, 21}));
+  EXPECT_EQ(files.readFile(file, 21), "prima riga\r\nseconda\r\n");
+  EXPECT_EQ(files.readStart(file, 5), "prima");
+  EXPECT_EQ(files.readFirstLine(file, 100), "prima riga");
+  EXPECT_EQ(files.readFirstLine(file, 4), "prim");
+  try {
+    files.readFile(file, 20);
+    ADD_FAILURE() << "a file over the limit was read";
+  } catch (const FileError& error) {
+    EXPECT_EQ(error.causeText(), "il file è troppo grande");
+  }
+  files.writeFile(file, "");
+  EXPECT_EQ(files.readFile(file, 0), "");
+  EXPECT_EQ(files.readFirstLine(file, 10), "");
+}
+
+TYPED_TEST(EveryFiles, ListsAFolderByNameWithTheKindOfEachEntry) {
+  Files& files = this->backend.files;
+  const fs::path root = this->backend.root();
+  files.makeFolder(root / "B");
+  files.writeFile(root / "c.txt", "c");
+  files.writeFile(root / "B" / "dentro.txt", "d");
+  files.writeFile(root / "a.txt", "a");
+  files.copyFile(root / "a.txt", root / "copia.txt");
+  files.renameFile(root / "copia.txt", root / "B" / "spostato.txt");
+  EXPECT_EQ(Names(files.listFolder(root)), (std::vector<std::string>{"B/", "a.txt", "c.txt"}));
+  EXPECT_EQ(Names(files.listFolder(root / "B")),
+            (std::vector<std::string>{"dentro.txt", "spostato.txt"}));
+  EXPECT_EQ(files.readFile(root / "B" / "spostato.txt", 10), "a");
+  files.removeFile(root / "a.txt");
+  EXPECT_EQ(files.status(root / "a.txt").kind, EntryKind::Missing);
+  EXPECT_EQ(files.status(root / "B").kind, EntryKind::Folder);
+}
+
+TYPED_TEST(EveryFiles, RefusesWhatTheSystemRefuses) {
+  Files& files = this->backend.files;
+  const fs::path root = this->backend.root();
+  files.makeFolder(root / "cartella");
+  const std::vector<std::pair<std::string, std::function<void()>>> refused = {
+      {"reading a missing file", [&] { files.readFile(root / "manca.txt", 10); }},
+      {"reading a folder", [&] { files.readFile(root / "cartella", 10); }},
+      {"listing a missing folder", [&] { files.listFolder(root / "manca"); }},
+      {"writing into a missing folder", [&] { files.writeFile(root / "manca" / "a.txt", "x"); }},
+      {"writing over a folder", [&] { files.writeFile(root / "cartella", "x"); }},
+      {"making a folder twice", [&] { files.makeFolder(root / "cartella"); }},
+      {"making a folder in a missing one", [&] { files.makeFolder(root / "manca" / "b"); }},
+      {"removing a missing file", [&] { files.removeFile(root / "manca.txt"); }},
+      {"renaming a missing file", [&] { files.renameFile(root / "manca.txt", root / "b.txt"); }},
+      {"copying a missing file", [&] { files.copyFile(root / "manca.txt", root / "b.txt"); }},
+  };
+  for (const auto& [what, step] : refused) {
+    SCOPED_TRACE(what);
+    EXPECT_THROW(step(), FileError);
+  }
+  EXPECT_EQ(Names(files.listFolder(root)), std::vector<std::string>{"cartella/"});
+}
+
+TEST(FailingFiles, FailsTheNthReadOfAnyFilesAndTheNthChangeAlike) {
+  // RemoveAllFilesIn lists (read 1), then removes (changes 1 and 2).
+  for (int n = 1; n <= 3; ++n) {
+    for (const bool read : {true, false}) {
+      SCOPED_TRACE((read ? "read " : "change ") + std::to_string(n));
+      support::MemoryFiles memory;
+      memory.addFile("/m/a.txt", "a");
+      memory.addFile("/m/b.txt", "b");
+      const std::string before = memory.snapshot();
+      support::FailingFiles failing(memory);
+      read ? failing.failReadAt(n) : failing.failAt(n);
+      failing.failWith(std::make_error_code(std::errc::io_error));
+      const bool fails = read ? n == 1 : n <= 2;
+      if (!fails) {
+        RemoveAllFilesIn(failing, "/m");
+        EXPECT_EQ(memory.snapshot(), "");
+        continue;
+      }
+      try {
+        RemoveAllFilesIn(failing, "/m");
+        ADD_FAILURE() << "no failure";
+      } catch (const FileError& error) {
+        EXPECT_EQ(error.cause(), std::make_error_code(std::errc::io_error));
+        EXPECT_TRUE(error.isSystemFault());
+      }
+      if (read) {
+        EXPECT_EQ(memory.snapshot(), before);
+      }
+      EXPECT_EQ(failing.reads(), 1);
+    }
+  }
+}
 
 TEST(RealFiles, WritesWholeFilesPrivatelyAndLeavesNoTemporaryFile) {
   TempFolder dir;

@@ -18,6 +18,8 @@ namespace tobrel {
 namespace {
 
 using support::FailingFiles;
+using support::Fault;
+using support::ForEachFault;
 using support::Interrupted;
 using support::ReadBytes;
 using support::ScriptedDialogs;
@@ -102,11 +104,9 @@ TEST(KeyStoreUpdate, CommitMakesEveryChangeAndLeavesNoJournal) {
 TEST(KeyStoreUpdate, AFailureAtAnyChangeLeavesTheStoreWhollyOldOrWhollyNew) {
   const Expected expected = ExpectedStates();
   ASSERT_GT(expected.changes, 3);
-  for (int n = 1; n <= expected.changes; ++n) {
+  ForEachFault(Fault::FailChange, [&](FailingFiles& files, int n) {
     SCOPED_TRACE("change " + std::to_string(n) + " fails");
     Scene scene;
-    FailingFiles files;
-    files.failAt(n);
     bool reported = false;
     try {
       BuildLikeUpdate(scene.ws).commit(files);
@@ -117,32 +117,32 @@ TEST(KeyStoreUpdate, AFailureAtAnyChangeLeavesTheStoreWhollyOldOrWhollyNew) {
     RecoverKeyStore(scene.ws, real);  // what the next operation does first
     // A failure is reported exactly when the store stayed as it was.
     EXPECT_EQ(scene.now(), reported ? expected.before : expected.after);
-  }
+  });
 }
 
 /// Files whose every change to one path fails, as on a file that cannot be replaced.
-class StubbornFiles final : public Files {
+class StubbornFiles final : public support::ForwardingFiles {
  public:
   explicit StubbornFiles(fs::path broken) : broken_(std::move(broken)) {}
   void writeFile(const fs::path& target, std::string_view bytes) override {
     check(target);
-    real_.writeFile(target, bytes);
+    ForwardingFiles::writeFile(target, bytes);
   }
   void copyFile(const fs::path& source, const fs::path& target) override {
     check(target);
-    real_.copyFile(source, target);
+    ForwardingFiles::copyFile(source, target);
   }
   void renameFile(const fs::path& from, const fs::path& to) override {
     check(to);
-    real_.renameFile(from, to);
+    ForwardingFiles::renameFile(from, to);
   }
   void makeFolder(const fs::path& folder) override {
     check(folder);
-    real_.makeFolder(folder);
+    ForwardingFiles::makeFolder(folder);
   }
   void removeFile(const fs::path& file) override {
     check(file);
-    real_.removeFile(file);
+    ForwardingFiles::removeFile(file);
   }
 
  private:
@@ -152,7 +152,6 @@ class StubbornFiles final : public Files {
     }
   }
   fs::path broken_;
-  RealFiles real_;
 };
 
 TEST(KeyStoreUpdate, AChangeThatKeepsFailingIsLeftToTheNextRecovery) {
@@ -178,12 +177,14 @@ TEST(KeyStoreUpdate, AChangeThatKeepsFailingIsLeftToTheNextRecovery) {
 
 TEST(KeyStoreUpdate, RecoveryAfterAnInterruptionAtAnyPointGivesTheNewStore) {
   const Expected expected = ExpectedStates();
-  for (int n = 1; n <= expected.changes; ++n) {
+  ForEachFault(Fault::StopAfterChange, [&](FailingFiles& files, int n) {
     SCOPED_TRACE("stopped after change " + std::to_string(n));
     Scene scene;
-    FailingFiles files;
-    files.stopAfter(n);
-    EXPECT_THROW(BuildLikeUpdate(scene.ws).commit(files), Interrupted);
+    try {
+      BuildLikeUpdate(scene.ws).commit(files);
+      EXPECT_FALSE(files.struck());
+    } catch (const Interrupted&) {
+    }
 
     // Recovery can itself be cut short at any of its own changes; run again, it finishes.
     for (int m = 1; m <= expected.changes; ++m) {
@@ -199,7 +200,7 @@ TEST(KeyStoreUpdate, RecoveryAfterAnInterruptionAtAnyPointGivesTheNewStore) {
     RealFiles real;
     RecoverKeyStore(scene.ws, real);
     EXPECT_EQ(scene.now(), expected.after);
-  }
+  });
 }
 
 TEST(KeyStoreUpdate, ACommitThatCannotCompleteIsRefusedBeforeAnythingChanges) {
@@ -323,6 +324,11 @@ TEST(RecoverKeyStore, AJournalNamingAnyFileOutsideChiaviIsDiscardedWhole) {
       {Kind::Write, "CHIAVI/USATE/", "x"},
       {Kind::Write, "CHIAVI//CIFRATORE.txt", "x"},
       {Kind::Write, "CHIAVI/./CIFRATORE.txt", "x"},
+      // A name that is only dots names the folder itself or the one above it.
+      {Kind::Write, "CHIAVI/..", "x"},
+      {Kind::Write, "CHIAVI/.", "x"},
+      {Kind::Remove, "CHIAVI/USATE/..", ""},
+      {Kind::Write, "ARCHIVIO/..", "x"},
       {Kind::Write, "chiavi/CIFRATORE.txt", "x"},
       {Kind::Write, std::string("CHIAVI/CIFRATORE.txt\0x", 22), "x"},
       {Kind::MakeFolder, "CHIAVI/ALTRA", ""},

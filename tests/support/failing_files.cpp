@@ -1,15 +1,21 @@
 #include "support/failing_files.h"
 
+#include <stdexcept>
+
 namespace tobrel::support {
+
+void FailingFiles::fail(const char* action, const std::filesystem::path& path) const {
+  if (cause_) {
+    throw FileError(action, path, cause_);
+  }
+  throw FileError(action, path, "failure injected by the test");
+}
 
 template <typename Change>
 void FailingFiles::change(const std::filesystem::path& path, Change&& doIt) {
   ++changes_;
   if (changes_ == failAt_) {
-    if (cause_) {
-      throw FileError("scrivere il file", path, cause_);
-    }
-    throw FileError("scrivere il file", path, "failure injected by the test");
+    fail("scrivere il file", path);
   }
   doIt();
   if (changes_ == stopAfter_) {
@@ -17,25 +23,71 @@ void FailingFiles::change(const std::filesystem::path& path, Change&& doIt) {
   }
 }
 
+void FailingFiles::read(const std::filesystem::path& path) {
+  ++reads_;
+  if (reads_ == failReadAt_) {
+    fail("leggere il file", path);
+  }
+}
+
+EntryStatus FailingFiles::status(const std::filesystem::path& path) {
+  read(path);
+  return inner_.status(path);
+}
+
+std::string FailingFiles::readStart(const std::filesystem::path& file, std::size_t most) {
+  read(file);
+  return inner_.readStart(file, most);
+}
+
+std::vector<FolderEntry> FailingFiles::listFolder(const std::filesystem::path& folder) {
+  read(folder);
+  return inner_.listFolder(folder);
+}
+
 void FailingFiles::writeFile(const std::filesystem::path& target, std::string_view bytes) {
-  change(target, [&] { real_.writeFile(target, bytes); });
+  change(target, [&] { inner_.writeFile(target, bytes); });
 }
 
 void FailingFiles::copyFile(const std::filesystem::path& source,
                             const std::filesystem::path& target) {
-  change(target, [&] { real_.copyFile(source, target); });
+  change(target, [&] { inner_.copyFile(source, target); });
 }
 
 void FailingFiles::renameFile(const std::filesystem::path& from, const std::filesystem::path& to) {
-  change(to, [&] { real_.renameFile(from, to); });
+  change(to, [&] { inner_.renameFile(from, to); });
 }
 
 void FailingFiles::makeFolder(const std::filesystem::path& folder) {
-  change(folder, [&] { real_.makeFolder(folder); });
+  change(folder, [&] { inner_.makeFolder(folder); });
 }
 
 void FailingFiles::removeFile(const std::filesystem::path& file) {
-  change(file, [&] { real_.removeFile(file); });
+  change(file, [&] { inner_.removeFile(file); });
+}
+
+void ForEachFault(Fault fault, const std::function<void(FailingFiles& files, int n)>& run) {
+  // A run struck at every n would loop for ever: no operation makes this many steps.
+  constexpr int kMostSteps = 100000;
+  for (int n = 1; n <= kMostSteps; ++n) {
+    FailingFiles files;
+    switch (fault) {
+      case Fault::FailChange:
+        files.failAt(n);
+        break;
+      case Fault::StopAfterChange:
+        files.stopAfter(n);
+        break;
+      case Fault::FailRead:
+        files.failReadAt(n);
+        break;
+    }
+    run(files, n);
+    if (!files.struck()) {
+      return;
+    }
+  }
+  throw std::logic_error("ForEachFault: the run never ended untouched");
 }
 
 }  // namespace tobrel::support

@@ -1,0 +1,154 @@
+#include "support/memory_files.h"
+
+#include <algorithm>
+#include <system_error>
+
+#include "platform/utf8_path.h"
+
+namespace fs = std::filesystem;
+
+namespace tobrel::support {
+
+namespace {
+
+std::error_code Errc(std::errc code) {
+  return std::make_error_code(code);
+}
+
+fs::path ParentOf(const fs::path& path) {
+  const fs::path normal = path.lexically_normal();
+  return normal.has_filename() ? normal.parent_path() : normal.parent_path().parent_path();
+}
+
+}  // namespace
+
+std::string MemoryFiles::Key(const fs::path& path) {
+  std::string key = GenericUtf8OfPath(path.lexically_normal());
+  while (key.size() > 1 && key.back() == '/') {
+    key.pop_back();
+  }
+  return key;
+}
+
+const MemoryFiles::Node* MemoryFiles::find(const fs::path& path) const {
+  const auto found = nodes_.find(Key(path));
+  return found == nodes_.end() ? nullptr : &found->second;
+}
+
+void MemoryFiles::addFolder(const fs::path& folder) {
+  const fs::path normal = folder.lexically_normal();
+  fs::path built;
+  for (const fs::path& part : normal) {
+    built /= part;
+    if (!part.empty() && part != "/") {
+      nodes_[Key(built)].folder = true;
+    }
+  }
+}
+
+void MemoryFiles::addFile(const fs::path& file, std::string_view bytes) {
+  addFolder(ParentOf(file));
+  nodes_[Key(file)] = Node{false, std::string(bytes)};
+}
+
+std::string MemoryFiles::snapshot() const {
+  std::string lines;
+  for (const auto& [key, node] : nodes_) {
+    if (!node.folder) {
+      lines += key + "=" + node.bytes + "\n";
+    }
+  }
+  return lines;
+}
+
+EntryStatus MemoryFiles::status(const fs::path& path) {
+  const Node* node = find(path);
+  if (node == nullptr) {
+    return {};
+  }
+  return {node->folder ? EntryKind::Folder : EntryKind::File, false,
+          node->folder ? 0 : node->bytes.size()};
+}
+
+const MemoryFiles::Node& MemoryFiles::existingFile(const char* action, const fs::path& path) const {
+  const Node* node = find(path);
+  if (node == nullptr) {
+    throw FileError(action, path, "il file non esiste o non si apre");
+  }
+  if (node->folder) {
+    throw FileError(action, path, Errc(std::errc::is_a_directory));
+  }
+  return *node;
+}
+
+std::string MemoryFiles::readStart(const fs::path& file, std::size_t most) {
+  return existingFile("leggere il file", file).bytes.substr(0, most);
+}
+
+std::vector<FolderEntry> MemoryFiles::listFolder(const fs::path& folder) {
+  const Node* node = find(folder);
+  if (node == nullptr || !node->folder) {
+    throw FileError("leggere la cartella", folder,
+                    Errc(node == nullptr ? std::errc::no_such_file_or_directory
+                                         : std::errc::not_a_directory));
+  }
+  const std::string key = Key(folder);
+  std::vector<FolderEntry> entries;
+  for (const auto& [path, child] : nodes_) {
+    if (Key(ParentOf(PathFromUtf8(path))) == key && path != key) {
+      entries.push_back({folder / PathFromUtf8(path).filename(),
+                         {child.folder ? EntryKind::Folder : EntryKind::File, false,
+                          child.folder ? 0 : child.bytes.size()}});
+    }
+  }
+  std::sort(entries.begin(), entries.end(),
+            [](const FolderEntry& a, const FolderEntry& b) { return a.path < b.path; });
+  return entries;
+}
+
+void MemoryFiles::checkFileTarget(const char* action, const fs::path& path) const {
+  const Node* parent = find(ParentOf(path));
+  if (parent == nullptr || !parent->folder) {
+    throw FileError(action, path, Errc(std::errc::no_such_file_or_directory));
+  }
+  const Node* node = find(path);
+  if (node != nullptr && node->folder) {
+    throw FileError(action, path, Errc(std::errc::is_a_directory));
+  }
+}
+
+void MemoryFiles::writeFile(const fs::path& target, std::string_view bytes) {
+  checkFileTarget("creare il file", target);
+  nodes_[Key(target)] = Node{false, std::string(bytes)};
+}
+
+void MemoryFiles::copyFile(const fs::path& source, const fs::path& target) {
+  const std::string bytes = existingFile("leggere il file", source).bytes;
+  checkFileTarget("creare il file", target);
+  nodes_[Key(target)] = Node{false, bytes};
+}
+
+void MemoryFiles::renameFile(const fs::path& from, const fs::path& to) {
+  const Node moving = existingFile("rinominare il file", from);
+  checkFileTarget("rinominare il file", to);
+  nodes_.erase(Key(from));
+  nodes_[Key(to)] = moving;
+}
+
+void MemoryFiles::makeFolder(const fs::path& folder) {
+  const Node* parent = find(ParentOf(folder));
+  if (parent == nullptr || !parent->folder) {
+    throw FileError("creare la cartella", folder, Errc(std::errc::no_such_file_or_directory));
+  }
+  if (find(folder) != nullptr) {
+    throw FileError("creare la cartella", folder, Errc(std::errc::file_exists));
+  }
+  nodes_[Key(folder)].folder = true;
+}
+
+void MemoryFiles::removeFile(const fs::path& file) {
+  existingFile("cancellare il file", file);
+  nodes_.erase(Key(file));
+}
+
+}  // namespace tobrel::support

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <cstddef>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/files.h"
+
+namespace tobrel::support {
+
+/// A file system held in memory, for unit tests that need no disk: files with their bytes
+/// and folders, failing as the real one does (a missing parent, a name taken by a folder, a
+/// missing file) with the same system error codes. Paths are compared as written after
+/// lexical normalisation; it knows no links.
+class MemoryFiles final : public Files {
+ public:
+  /// Creates `folder` and every folder above it; for preparing a test.
+  void addFolder(const std::filesystem::path& folder);
+  /// Creates or replaces `file` with `bytes`, and the folders above it; for preparing a test.
+  void addFile(const std::filesystem::path& file, std::string_view bytes);
+  /// Every file with its bytes, as "path=bytes" lines in the order of their paths.
+  [[nodiscard]] std::string snapshot() const;
+
+  EntryStatus status(const std::filesystem::path& path) override;
+  std::string readStart(const std::filesystem::path& file, std::size_t most) override;
+  std::vector<FolderEntry> listFolder(const std::filesystem::path& folder) override;
+
+  void writeFile(const std::filesystem::path& target, std::string_view bytes) override;
+  void copyFile(const std::filesystem::path& source, const std::filesystem::path& target) override;
+  void renameFile(const std::filesystem::path& from, const std::filesystem::path& to) override;
+  void makeFolder(const std::filesystem::path& folder) override;
+  void removeFile(const std::filesystem::path& file) override;
+
+ private:
+  struct Node {
+    bool folder = false;
+    std::string bytes;
+  };
+  static std::string Key(const std::filesystem::path& path);
+  [[nodiscard]] const Node* find(const std::filesystem::path& path) const;
+  /// Throws as the system would unless `path`'s parent is a folder and `path` no folder.
+  void checkFileTarget(const char* action, const std::filesystem::path& path) const;
+  [[nodiscard]] const Node& existingFile(const char* action,
+                                         const std::filesystem::path& path) const;
+
+  std::map<std::string, Node> nodes_;
+};
+
+}  // namespace tobrel::support
