@@ -200,36 +200,36 @@ TEST_F(Decryption, NoInterruptionLosesAKeyOrTheText) {
   const std::vector<std::string> keys = ReadKeyList(side.keyList);
   const fs::path decrypted = ws.messaggi() / u8"Lettera÷1.txt";
   for (const bool stop : {false, true}) {
-    ForEachFault(stop ? Fault::StopAfterChange : Fault::FailChange, [&](FailingFiles& failing,
-                                                                       int n) {
-      SCOPED_TRACE((stop ? "stop after " : "fail at ") + std::to_string(n));
-      fs::remove_all(ws.chiavi());
-      fs::create_directories(ws.usate());
-      WriteBytes(side.keyList, LinesFile(keys));
-      WriteBytes(side.counter, "0\r\n");
-      WriteBytes(decrypted, "earlier");
-      dialogs.answers = {Answer::Yes};
-      Outcome outcome = Outcome::Failed;
-      try {
-        outcome = decrypt(message, failing);
-      } catch (const Interrupted&) {
-      }
-      RecoverKeyStore(ws, files);
+    ForEachFault(stop ? Fault::StopAfterChange : Fault::FailChange,
+                 [&](FailingFiles& failing, int n) {
+                   SCOPED_TRACE((stop ? "stop after " : "fail at ") + std::to_string(n));
+                   fs::remove_all(ws.chiavi());
+                   fs::create_directories(ws.usate());
+                   WriteBytes(side.keyList, LinesFile(keys));
+                   WriteBytes(side.counter, "0\r\n");
+                   WriteBytes(decrypted, "earlier");
+                   dialogs.answers = {Answer::Yes};
+                   Outcome outcome = Outcome::Failed;
+                   try {
+                     outcome = decrypt(message, failing);
+                   } catch (const Interrupted&) {
+                   }
+                   RecoverKeyStore(ws, files);
 
-      const bool taken = ReadBytes(side.counter) == " 1 \r\n";
-      EXPECT_EQ(ReadKeyList(side.keyList), taken ? KeyListAfterTaking(keys, 1) : keys);
-      EXPECT_EQ(fs::exists(UsedKeyFile(ws, 1)), taken);
-      const std::string text = ReadBytes(decrypted);
-      EXPECT_TRUE(text == "earlier" || text == "testo segreto\r\n");
-      if (taken || outcome == Outcome::Done) {
-        EXPECT_TRUE(taken);
-        EXPECT_EQ(text, "testo segreto\r\n");
-      }
-      EXPECT_FALSE(fs::exists(JournalFile(ws)));
-      if (!failing.struck()) {
-        EXPECT_EQ(outcome, Outcome::Done);
-      }
-    });
+                   const bool taken = ReadBytes(side.counter) == " 1 \r\n";
+                   EXPECT_EQ(ReadKeyList(side.keyList), taken ? KeyListAfterTaking(keys, 1) : keys);
+                   EXPECT_EQ(fs::exists(UsedKeyFile(ws, 1)), taken);
+                   const std::string text = ReadBytes(decrypted);
+                   EXPECT_TRUE(text == "earlier" || text == "testo segreto\r\n");
+                   if (taken || outcome == Outcome::Done) {
+                     EXPECT_TRUE(taken);
+                     EXPECT_EQ(text, "testo segreto\r\n");
+                   }
+                   EXPECT_FALSE(fs::exists(JournalFile(ws)));
+                   if (!failing.struck()) {
+                     EXPECT_EQ(outcome, Outcome::Done);
+                   }
+                 });
   }
 }
 

@@ -158,40 +158,40 @@ TEST_F(Encryption, NoInterruptionLetsAKeyBeUsedTwice) {
   const std::string staleBytes = "1\r\n7\r\n";
   for (const bool stale : {false, true}) {
     for (const bool stop : {false, true}) {
-      ForEachFault(stop ? Fault::StopAfterChange : Fault::FailChange, [&](FailingFiles& failing,
-                                                                         int n) {
-        SCOPED_TRACE((stale ? "over a stale message, " : "") +
-                     std::string(stop ? "stop after " : "fail at ") + std::to_string(n));
-        fs::remove_all(app.path());
-        fs::create_directory(app.path());
-        ScriptedDialogs quiet;
-        ASSERT_TRUE(EnsureWorkingFolder(ws, quiet, files));
-        WriteBytes(side.keyList, LinesFile(keys));
-        if (stale) {
-          WriteBytes(message, staleBytes);
-        }
-        Outcome outcome = Outcome::Failed;
-        try {
-          outcome = encrypt(source("Lettera.txt", "testo"), failing);
-        } catch (const Interrupted&) {
-        }
-        WindowState restarted;
-        ASSERT_TRUE(CompleteWorkingFolder(ws, quiet, files, restarted));  // the next start
+      ForEachFault(
+          stop ? Fault::StopAfterChange : Fault::FailChange, [&](FailingFiles& failing, int n) {
+            SCOPED_TRACE((stale ? "over a stale message, " : "") +
+                         std::string(stop ? "stop after " : "fail at ") + std::to_string(n));
+            fs::remove_all(app.path());
+            fs::create_directory(app.path());
+            ScriptedDialogs quiet;
+            ASSERT_TRUE(EnsureWorkingFolder(ws, quiet, files));
+            WriteBytes(side.keyList, LinesFile(keys));
+            if (stale) {
+              WriteBytes(message, staleBytes);
+            }
+            Outcome outcome = Outcome::Failed;
+            try {
+              outcome = encrypt(source("Lettera.txt", "testo"), failing);
+            } catch (const Interrupted&) {
+            }
+            WindowState restarted;
+            ASSERT_TRUE(CompleteWorkingFolder(ws, quiet, files, restarted));  // the next start
 
-        const bool taken = ReadKeyList(side.keyList) == KeyListAfterTaking(keys, 1);
-        EXPECT_TRUE(taken || ReadKeyList(side.keyList) == keys);
-        EXPECT_EQ(ReadBytes(side.counter), taken ? " 1 \r\n" : "0\r\n");
-        EXPECT_EQ(fs::exists(message), taken || stale);
-        EXPECT_EQ(ReadBytes(message) == staleBytes, stale && !taken);  // never lost when taken
-        EXPECT_EQ(Snapshot(ws.messaggi()).find(".tobrel"), std::string::npos);
-        EXPECT_FALSE(fs::exists(JournalFile(ws)));
-        if (outcome == Outcome::Done) {
-          EXPECT_TRUE(fs::exists(message));
-        }
-        if (!failing.struck()) {
-          EXPECT_EQ(outcome, Outcome::Done);  // nothing failed or stopped this time
-        }
-      });
+            const bool taken = ReadKeyList(side.keyList) == KeyListAfterTaking(keys, 1);
+            EXPECT_TRUE(taken || ReadKeyList(side.keyList) == keys);
+            EXPECT_EQ(ReadBytes(side.counter), taken ? " 1 \r\n" : "0\r\n");
+            EXPECT_EQ(fs::exists(message), taken || stale);
+            EXPECT_EQ(ReadBytes(message) == staleBytes, stale && !taken);  // never lost when taken
+            EXPECT_EQ(Snapshot(ws.messaggi()).find(".tobrel"), std::string::npos);
+            EXPECT_FALSE(fs::exists(JournalFile(ws)));
+            if (outcome == Outcome::Done) {
+              EXPECT_TRUE(fs::exists(message));
+            }
+            if (!failing.struck()) {
+              EXPECT_EQ(outcome, Outcome::Done);  // nothing failed or stopped this time
+            }
+          });
     }
   }
 }

@@ -209,48 +209,49 @@ TEST_F(FaultMatrix, EveryWritingOperationSurvivesEveryFailureAndStop) {
     ASSERT_NE(before, after) << c.name << " changes nothing";
 
     for (const bool stop : {false, true}) {
-      ForEachFault(stop ? Fault::StopAfterChange : Fault::FailChange, [&](FailingFiles& failing,
-                                                                         int n) {
-        SCOPED_TRACE(c.name + (stop ? ": stop after change " : ": change failing ") +
-                     std::to_string(n));
-        const Tree result = runOnce(c, failing);
+      ForEachFault(stop ? Fault::StopAfterChange : Fault::FailChange,
+                   [&](FailingFiles& failing, int n) {
+                     SCOPED_TRACE(c.name + (stop ? ": stop after change " : ": change failing ") +
+                                  std::to_string(n));
+                     const Tree result = runOnce(c, failing);
 
-        // Each file is wholly as before or wholly as after; nothing else is left but the
-        // journal of an unfinished save, which makes its backup read whole.
-        for (const auto& [path, bytes] : result) {
-          EXPECT_TRUE(before.count(path) + after.count(path) > 0 ||
-                      path == (kBackup / kSaveJournalName).string())
-              << "left behind: " << path;
-        }
-        bool storeBefore = true;
-        bool storeAfter = true;
-        for (const Tree* side : {&before, &after}) {
-          for (const auto& [path, bytes] : *side) {
-            const std::string now = ValueIn(result, path);
-            EXPECT_TRUE(now == ValueIn(before, path) || now == ValueIn(after, path))
-                << "half done: " << path;
-            if (InStore(path)) {
-              storeBefore = storeBefore && now == ValueIn(before, path);
-              storeAfter = storeAfter && now == ValueIn(after, path);
-            }
-          }
-        }
-        // The key store moves as one: once it has moved, the whole operation is done; an
-        // encryption whose store has not moved has left no message that could share a key.
-        EXPECT_TRUE(storeBefore || storeAfter) << "key store out of step";
-        if (storeAfter && !storeBefore) {
-          EXPECT_EQ(result, after);
-        }
-        if (c.name == "cifra" && storeBefore) {
-          EXPECT_EQ(ValueIn(result, "app/LAVORO/MESSAGGI/Nota©2cfr.txt"), "<absent>");
-        }
-        if (c.name == "salva") {
-          checkBackupThenSaveAgain();
-        }
-        if (!failing.struck()) {
-          EXPECT_EQ(result, after);
-        }
-      });
+                     // Each file is wholly as before or wholly as after; nothing else is left but
+                     // the journal of an unfinished save, which makes its backup read whole.
+                     for (const auto& [path, bytes] : result) {
+                       EXPECT_TRUE(before.count(path) + after.count(path) > 0 ||
+                                   path == (kBackup / kSaveJournalName).string())
+                           << "left behind: " << path;
+                     }
+                     bool storeBefore = true;
+                     bool storeAfter = true;
+                     for (const Tree* side : {&before, &after}) {
+                       for (const auto& [path, bytes] : *side) {
+                         const std::string now = ValueIn(result, path);
+                         EXPECT_TRUE(now == ValueIn(before, path) || now == ValueIn(after, path))
+                             << "half done: " << path;
+                         if (InStore(path)) {
+                           storeBefore = storeBefore && now == ValueIn(before, path);
+                           storeAfter = storeAfter && now == ValueIn(after, path);
+                         }
+                       }
+                     }
+                     // The key store moves as one: once it has moved, the whole operation is done;
+                     // an encryption whose store has not moved has left no message that could share
+                     // a key.
+                     EXPECT_TRUE(storeBefore || storeAfter) << "key store out of step";
+                     if (storeAfter && !storeBefore) {
+                       EXPECT_EQ(result, after);
+                     }
+                     if (c.name == "cifra" && storeBefore) {
+                       EXPECT_EQ(ValueIn(result, "app/LAVORO/MESSAGGI/Nota©2cfr.txt"), "<absent>");
+                     }
+                     if (c.name == "salva") {
+                       checkBackupThenSaveAgain();
+                     }
+                     if (!failing.struck()) {
+                       EXPECT_EQ(result, after);
+                     }
+                   });
     }
   }
 }

@@ -5,8 +5,8 @@
 #include <filesystem>
 #include <functional>
 #include <string>
-#include <utility>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include "platform/utf8_path.h"

@@ -88,9 +88,9 @@ std::string MemoryFiles::readStart(const fs::path& file, std::size_t most) {
 std::vector<FolderEntry> MemoryFiles::listFolder(const fs::path& folder) {
   const Node* node = find(folder);
   if (node == nullptr || !node->folder) {
-    throw FileError("leggere la cartella", folder,
-                    Errc(node == nullptr ? std::errc::no_such_file_or_directory
-                                         : std::errc::not_a_directory));
+    throw FileError(
+        "leggere la cartella", folder,
+        Errc(node == nullptr ? std::errc::no_such_file_or_directory : std::errc::not_a_directory));
   }
   const std::string key = Key(folder);
   std::vector<FolderEntry> entries;

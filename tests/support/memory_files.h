@@ -43,8 +43,7 @@ class MemoryFiles final : public Files {
   [[nodiscard]] const Node* find(const std::filesystem::path& path) const;
   /// Throws as the system would unless `path`'s parent is a folder and `path` no folder.
   void checkFileTarget(const char* action, const std::filesystem::path& path) const;
-  [[nodiscard]] const Node& existingFile(const char* action,
-                                         const std::filesystem::path& path) const;
+  const Node& existingFile(const char* action, const std::filesystem::path& path) const;
 
   std::map<std::string, Node> nodes_;
 };
