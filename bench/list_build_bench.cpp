@@ -15,8 +15,8 @@
 #include "operations/list_build.h"
 #include "operations/working_folder.h"
 #include "platform/random.h"
-#include "scratch_folder.h"
 #include "store/store_files.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -51,7 +51,7 @@ class Scratch {
   Scratch(const Scratch&) = delete;
   Scratch& operator=(const Scratch&) = delete;
 
-  bench::ScratchFolder folder;
+  support::TempFolder folder;
   Workspace workspace{folder.path()};
   RealFiles files;
 };

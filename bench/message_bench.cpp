@@ -38,8 +38,8 @@
 #include "operations/verification_copy.h"
 #include "operations/working_folder.h"
 #include "platform/random.h"
-#include "scratch_folder.h"
 #include "store/store_files.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -131,7 +131,7 @@ class MessageStore {
     return workspace.messaggi() / MessageFileName(kBaseName, 1);
   }
 
-  bench::ScratchFolder folder;
+  support::TempFolder folder;
   Workspace workspace{folder.path()};
   RealFiles files;
   const std::string keyList = DrawKeyList(kListSeed);

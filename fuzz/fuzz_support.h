@@ -14,6 +14,8 @@
 #include <string_view>
 #include <vector>
 
+#include "support/temp_folder.h"
+
 namespace tobrel::fuzz {
 
 /// Stops the run when `holds` is false; libFuzzer saves the input that did it.
@@ -26,27 +28,8 @@ inline void Check(bool holds, std::string_view what) {
 
 /// A fresh folder of this process (under TMPDIR), removed when the run ends normally.
 inline const std::filesystem::path& ScratchFolder() {
-  struct Folder {
-    std::filesystem::path path;
-    Folder() {
-      std::string pattern =
-          (std::filesystem::temp_directory_path() / "tobrel-fuzz-XXXXXX").string();
-      std::vector<char> name(pattern.begin(), pattern.end());
-      name.push_back('\0');
-      if (::mkdtemp(name.data()) == nullptr) {
-        throw std::runtime_error("mkdtemp failed");
-      }
-      path = name.data();
-    }
-    Folder(const Folder&) = delete;
-    Folder& operator=(const Folder&) = delete;
-    ~Folder() {
-      std::error_code ignored;
-      std::filesystem::remove_all(path, ignored);
-    }
-  };
-  static const Folder folder;
-  return folder.path;
+  static const support::TempFolder folder;
+  return folder.path();
 }
 
 /// Replaces `file` with `bytes`, creating its folders: for preparing an input.
