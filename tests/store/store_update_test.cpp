@@ -9,6 +9,7 @@
 #include "operations/working_folder.h"
 #include "store/store_files.h"
 #include "support/failing_files.h"
+#include "support/memory_files.h"
 #include "support/scripted_dialogs.h"
 #include "support/temp_folder.h"
 
@@ -118,6 +119,43 @@ TEST(KeyStoreUpdate, AFailureAtAnyChangeLeavesTheStoreWhollyOldOrWhollyNew) {
     // A failure is reported exactly when the store stayed as it was.
     EXPECT_EQ(scene.now(), reported ? expected.before : expected.after);
   });
+}
+
+TEST(RecoverKeyStore, AReadThatFailsIsReportedAndChangesNothing) {
+  // Recovery looks at the disk through Files alone, so it runs in memory as well.
+  const Workspace ws{"/memoria"};
+  const std::string journal = EncodeJournal({{Kind::Write, "CHIAVI/CodiceDcf.txt", " 1 \r\n"},
+                                             {Kind::Remove, "CHIAVI/USATE/1.txt", ""},
+                                             {Kind::MakeFolder, "CHIAVI/USATE", ""}});
+  support::MemoryFiles memory;
+  const auto reset = [&] {
+    memory.clear();
+    memory.addFile(ws.chiavi() / "CodiceDcf.txt", "0\r\n");
+    memory.addFile(ws.usate() / "1.txt", "chiave\r\n");
+    memory.addFile(JournalFile(ws), journal);
+  };
+  const std::string after = "/memoria/LAVORO/CHIAVI/CodiceDcf.txt= 1 \r\n\n";
+  int runs = 0;
+  ForEachFault(
+      Fault::FailRead,
+      [&](FailingFiles& files, int n) {
+        SCOPED_TRACE("read " + std::to_string(n) + " fails");
+        ++runs;
+        reset();
+        try {
+          EXPECT_EQ(RecoverKeyStore(ws, files), Recovery::Completed);
+          EXPECT_FALSE(files.struck());
+          EXPECT_EQ(memory.snapshot(), after);
+        } catch (const FileError& error) {
+          EXPECT_TRUE(files.struck());
+          // The journal stays, and the next start finishes the update from it.
+          EXPECT_EQ(memory.status(JournalFile(ws)).kind, EntryKind::File) << error.what();
+          EXPECT_EQ(RecoverKeyStore(ws, memory), Recovery::Completed);
+          EXPECT_EQ(memory.snapshot(), after);
+        }
+      },
+      &memory);
+  EXPECT_GT(runs, 3);  // the journal's status, its bytes, and a status per folder change
 }
 
 /// Files whose every change to one path fails, as on a file that cannot be replaced.

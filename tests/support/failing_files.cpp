@@ -66,11 +66,13 @@ void FailingFiles::removeFile(const std::filesystem::path& file) {
   change(file, [&] { inner_.removeFile(file); });
 }
 
-void ForEachFault(Fault fault, const std::function<void(FailingFiles& files, int n)>& run) {
+void ForEachFault(Fault fault, const std::function<void(FailingFiles& files, int n)>& run,
+                  Files* inner) {
+  RealFiles real;
   // A run struck at every n would loop for ever: no operation makes this many steps.
   constexpr int kMostSteps = 100000;
   for (int n = 1; n <= kMostSteps; ++n) {
-    FailingFiles files;
+    FailingFiles files(inner != nullptr ? *inner : real);
     switch (fault) {
       case Fault::FailChange:
         files.failAt(n);

@@ -112,6 +112,8 @@ enum class Fault {
 /// Runs `run` with a fresh FailingFiles upset by `fault` at n = 1, 2 ..., until a run is no
 /// longer struck (it made fewer than n changes, or reads): that untouched run is the last.
 /// `run` gets the files and n; it catches Interrupted itself, to check what a stop left.
-void ForEachFault(Fault fault, const std::function<void(FailingFiles& files, int n)>& run);
+/// The files of each run pass everything on to `inner` (the real file system unless told).
+void ForEachFault(Fault fault, const std::function<void(FailingFiles& files, int n)>& run,
+                  Files* inner = nullptr);
 
 }  // namespace tobrel::support

@@ -21,6 +21,8 @@ class MemoryFiles final : public Files {
   void addFolder(const std::filesystem::path& folder);
   /// Creates or replaces `file` with `bytes`, and the folders above it; for preparing a test.
   void addFile(const std::filesystem::path& file, std::string_view bytes);
+  /// Forgets every file and folder.
+  void clear() { nodes_.clear(); }
   /// Every file with its bytes, as "path=bytes" lines in the order of their paths.
   [[nodiscard]] std::string snapshot() const;
 
