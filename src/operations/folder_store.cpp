@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <filesystem>
@@ -10,6 +9,7 @@
 #include <utility>
 
 #include "operations/list_build.h"
+#include "platform/file_names.h"
 #include "platform/folder_lock.h"
 #include "platform/utf8_path.h"
 #include "store/store_files.h"
@@ -47,13 +47,6 @@ constexpr std::array<SideNames, 2> kSides = {{
     {"decifrazione", "CHIAVI/Decifratore.txt", "CHIAVI/CodiceDcf.txt", "CHIAVI/Primi2.txt",
      "ARCHIVIO/ArchDecifra.txt"},
 }};
-
-bool SameNameIgnoringCase(std::string_view a, std::string_view b) {
-  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-    return std::tolower(static_cast<unsigned char>(x)) ==
-           std::tolower(static_cast<unsigned char>(y));
-  });
-}
 
 /// True when `relative` names a file that a key store update may carry.
 bool IsStorePath(const std::string& relative) {
@@ -153,8 +146,8 @@ void ApplySave(Files& files, const std::vector<JournalRecord>& records, const fs
 
 bool NeverCopied(const fs::path& file) {
   const std::string name = Utf8OfPath(file.filename());
-  return SameNameIgnoringCase(name, "Provv.txt") || name == kSaveJournalName ||
-         IsFolderLockFile(file) || IsTemporaryFileName(name);
+  return SameFileName(name, "Provv.txt") || name == kSaveJournalName || IsFolderLockFile(file) ||
+         IsTemporaryFileName(name);
 }
 
 FolderStore ReadFolderStore(const fs::path& root, bool honourSaveJournal) {

@@ -23,10 +23,6 @@ bool IsLineEnd(char c) {
   return c == '\r' || c == '\n';
 }
 
-bool IsBlank(char c) {
-  return c == ' ' || c == '\t';
-}
-
 /// The size of a regular file, refused when it is too large to be a store file.
 std::uintmax_t CheckedSize(const fs::path& file, std::uintmax_t limit) {
   std::error_code error;

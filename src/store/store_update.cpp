@@ -1,13 +1,13 @@
 #include "store/store_update.h"
 
-#include <sodium.h>
-
 #include <array>
 #include <charconv>
 #include <stdexcept>
 #include <system_error>
 #include <utility>
 
+#include "platform/crypto.h"
+#include "platform/file_names.h"
 #include "platform/utf8_path.h"
 #include "store/store_files.h"
 
@@ -17,7 +17,7 @@ namespace {
 
 constexpr std::string_view kMagic = "TOBREL-PROVV-1\n";
 constexpr std::string_view kTrailerStart = "END ";
-constexpr size_t kHexDigits = size_t{2} * crypto_generichash_BYTES;
+constexpr size_t kHexDigits = size_t{2} * std::tuple_size_v<Blake2b256>;
 constexpr size_t kTrailerSize = kTrailerStart.size() + kHexDigits + 1;
 
 /// A journal is never larger than this: it holds a few store files, each refused above
@@ -27,16 +27,9 @@ constexpr std::uintmax_t kMaxJournalBytes = 64U << 20U;
 /// The longest count the journal's format accepts, in digits; more cannot be a real one.
 constexpr size_t kMaxCountDigits = 12;
 
+/// The journal's closing checksum: BLAKE2b-256 of its body, in hexadecimal.
 std::string Checksum(std::string_view body) {
-  if (sodium_init() < 0) {
-    throw std::runtime_error("libsodium could not be initialised");
-  }
-  std::array<unsigned char, crypto_generichash_BYTES> hash{};
-  crypto_generichash(hash.data(), hash.size(), reinterpret_cast<const unsigned char*>(body.data()),
-                     body.size(), nullptr, 0);
-  std::array<char, kHexDigits + 1> hex{};
-  sodium_bin2hex(hex.data(), hex.size(), hash.data(), hash.size());
-  return {hex.data(), kHexDigits};
+  return HashBlake2b256Hex(body);
 }
 
 /// Reads a decimal count ending at `end`, taking it off the front of `rest`.
@@ -52,27 +45,6 @@ std::optional<size_t> TakeCount(std::string_view& rest, char end) {
   }
   rest.remove_prefix(stop + 1);
   return count;
-}
-
-char LowerAscii(char c) {
-  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-/// True when `name` is `reserved` for the file system: case does not count, nor trailing
-/// dots and blanks, which some systems drop.
-bool SameName(std::string_view name, std::string_view reserved) {
-  while (!name.empty() && (name.back() == '.' || name.back() == ' ')) {
-    name.remove_suffix(1);
-  }
-  if (name.size() != reserved.size()) {
-    return false;
-  }
-  for (size_t i = 0; i < name.size(); ++i) {
-    if (LowerAscii(name[i]) != LowerAscii(reserved[i])) {
-      return false;
-    }
-  }
-  return true;
 }
 
 /// The longest name of a folder entry that file systems take, in bytes. A journal naming a
@@ -400,8 +372,8 @@ std::optional<std::filesystem::path> JournalTarget(const Workspace& workspace,
     path.remove_prefix(kUsate.size());
     return IsPlainName(path) ? std::optional(workspace.usate() / PathFromUtf8(path)) : std::nullopt;
   }
-  if (!IsPlainName(path) || SameName(path, "USATE") ||
-      SameName(path, Utf8OfPath(JournalFile(workspace).filename()))) {
+  if (!IsPlainName(path) || SameFileName(path, "USATE") ||
+      SameFileName(path, Utf8OfPath(JournalFile(workspace).filename()))) {
     return std::nullopt;
   }
   return workspace.chiavi() / PathFromUtf8(path);
