@@ -9,6 +9,7 @@
 #include "platform/crypto.h"
 #include "platform/file_names.h"
 #include "platform/utf8_path.h"
+#include "store/layout.h"
 #include "store/store_files.h"
 
 namespace tobrel {
@@ -344,36 +345,37 @@ std::optional<std::vector<JournalRecord>> DecodeJournal(std::string_view bytes) 
 
 std::optional<std::filesystem::path> JournalTarget(const Workspace& workspace,
                                                    const JournalRecord& record) {
-  constexpr std::string_view kChiavi = "CHIAVI/";
-  constexpr std::string_view kUsate = "USATE/";
-  constexpr std::string_view kArchivio = "ARCHIVIO/";
-  constexpr std::string_view kInfo = "INFO.txt";
   std::string_view path = record.path;
+  // Takes "<folder>/" off the front of `path`, when it begins so.
+  const auto takeFolder = [&path](std::string_view folder) {
+    if (path.size() > folder.size() && path.starts_with(folder) && path[folder.size()] == '/') {
+      path.remove_prefix(folder.size() + 1);
+      return true;
+    }
+    return false;
+  };
   // A replacement of the working folder brings the archive texts and INFO.txt in the same
   // update as the key files they belong with.
   if (record.kind != JournalRecord::Kind::MakeFolder) {
-    if (path == kInfo) {
+    if (path == kInfoFileName) {
       return workspace.infoFile();
     }
-    if (path.starts_with(kArchivio)) {
-      path.remove_prefix(kArchivio.size());
+    if (takeFolder(kArchivioFolderName)) {
       return IsPlainName(path) ? std::optional(workspace.archivio() / PathFromUtf8(path))
                                : std::nullopt;
     }
   }
-  if (!path.starts_with(kChiavi)) {
+  if (!takeFolder(kChiaviFolderName)) {
     return std::nullopt;
   }
-  path.remove_prefix(kChiavi.size());
   if (record.kind == JournalRecord::Kind::MakeFolder) {
-    return path == "USATE" ? std::optional(workspace.usate()) : std::nullopt;
+    return path == kUsateFolderName ? std::optional(workspace.usate()) : std::nullopt;
   }
-  if (path.starts_with(kUsate)) {
-    path.remove_prefix(kUsate.size());
+  if (takeFolder(kUsateFolderName)) {
     return IsPlainName(path) ? std::optional(workspace.usate() / PathFromUtf8(path)) : std::nullopt;
   }
-  if (!IsPlainName(path) || SameFileName(path, "USATE") ||
-      SameFileName(path, Utf8OfPath(JournalFile(workspace).filename()))) {
+  if (!IsPlainName(path) || SameFileName(path, kUsateFolderName) ||
+      SameFileName(path, kJournalFileName)) {
     return std::nullopt;
   }
   return workspace.chiavi() / PathFromUtf8(path);
