@@ -79,9 +79,11 @@ Outcome DecryptMessage(const Workspace& workspace, Dialogs& dialogs, Files& file
   const std::string number = NumberText(name->messageNumber);
 
   // The key.
-  const auto found = FindDecryptionKey(workspace, name->messageNumber);
-  if (const auto* fault = std::get_if<FileError>(&found)) {
-    return notDone(*fault);
+  std::variant<DecryptionKey, KeyLookupFailure> found;
+  try {
+    found = FindDecryptionKey(workspace, name->messageNumber);
+  } catch (const FileError& error) {
+    return notDone(error);
   }
   if (const auto* failure = std::get_if<KeyLookupFailure>(&found)) {
     if (*failure == KeyLookupFailure::CounterUnreadable) {
