@@ -9,6 +9,7 @@
 #include "operations/source_text.h"
 #include "operations/working_folder.h"
 #include "platform/utf8_path.h"
+#include "store/layout.h"
 #include "store/store_update.h"
 
 namespace fs = std::filesystem;
@@ -36,7 +37,7 @@ std::optional<std::string> RebuildText(const fs::path& numberFile) {
 }  // namespace
 
 fs::path VerificationNumberFile(const Workspace& workspace) {
-  return workspace.messaggi() / "CifraTemporanea.txt";
+  return workspace.messaggi() / kVerificationNumberFileName;
 }
 
 Outcome MakeVerificationCopy(const Workspace& workspace, Dialogs& dialogs, Files& files) {

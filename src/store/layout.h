@@ -22,6 +22,9 @@ inline constexpr std::string_view kInfoFileName = "INFO.txt";  ///< inside LAVOR
 /// The journal of a key store update in progress, inside CHIAVI.
 inline constexpr std::string_view kJournalFileName = "Provv.txt";
 
+/// The verification copy's passing file of numbers, inside MESSAGGI.
+inline constexpr std::string_view kVerificationNumberFileName = "CifraTemporanea.txt";
+
 /// The names of the four files of one direction of traffic: the key list, the counter and
 /// the position inside CHIAVI, the archive text inside ARCHIVIO.
 struct StoreSideNames {
