@@ -34,9 +34,7 @@ using Tree = std::map<std::string, std::string>;
 
 /// `body` with the closing line of a journal: "END ", its BLAKE2b-256 in hex, LF.
 std::string Sealed(std::string_view body) {
-  return std::string(body) + "END " + tobrel::HashBlake2b256Hex(body) +
-         "
-         ";
+  return std::string(body) + "END " + tobrel::HashBlake2b256Hex(body) + "\n";
 }
 
 /// A working folder in use, with a folder beside it that nothing may touch.
