@@ -8,8 +8,6 @@
 // Input: a journal. Bytes that do not decode as one are taken as a journal's body and get
 // the closing checksum line, so that the fuzzer explores the records, not the checksum.
 
-#include <sodium.h>
-
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -21,6 +19,7 @@
 #include <vector>
 
 #include "fuzz_support.h"
+#include "platform/crypto.h"
 #include "platform/files.h"
 #include "store/store_files.h"
 #include "store/store_update.h"
@@ -35,18 +34,12 @@ using Tree = std::map<std::string, std::string>;
 
 /// `body` with the closing line of a journal: "END ", its BLAKE2b-256 in hex, LF.
 std::string Sealed(std::string_view body) {
-  std::array<unsigned char, crypto_generichash_BYTES> hash{};
-  crypto_generichash(hash.data(), hash.size(), reinterpret_cast<const unsigned char*>(body.data()),
-                     body.size(), nullptr, 0);
-  std::array<char, 2 * crypto_generichash_BYTES + 1> hex{};
-  sodium_bin2hex(hex.data(), hex.size(), hash.data(), hash.size());
-  return std::string(body) + "END " + hex.data() + "\n";
+  return std::string(body) + "END " + tobrel::HashBlake2b256Hex(body) + "\n";
 }
 
 /// A working folder in use, with a folder beside it that nothing may touch.
 const tobrel::Workspace& Scene() {
   static const tobrel::Workspace workspace = [] {
-    Check(sodium_init() >= 0, "libsodium starts");
     const fs::path root = tobrel::fuzz::ScratchFolder();
     tobrel::Workspace ws{root / "app"};
     tobrel::fuzz::WriteBytes(ws.infoFile(), "Anna\r\n");

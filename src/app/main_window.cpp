@@ -23,7 +23,10 @@
 #include <QWindow>
 #include <algorithm>
 #include <exception>
+#include <iterator>
+#include <stdexcept>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "app/artwork.h"
@@ -87,6 +90,36 @@ constexpr Control kControls[] = {
     {"Command1", nullptr, Kind::Command, "Chiudi", 2040, 5280, 855, 375, kBlack, true},
     {"Picture1", nullptr, Kind::Picture, "", 480, 5760, 3975, 495, kBlack, false},
 };
+
+/// The window's side of each entry of kOptionOperations, found by its command: the control
+/// that runs it (its caption and geometry are its row of kControls) and its hover text.
+struct OptionControl {
+  std::string_view command;
+  const char* control;
+  std::string_view hover;
+};
+
+constexpr OptionControl kOptionControls[] = {
+    {"cifra", "Option1", texts::kEncryptHover},
+    {"decifra", "Option2", texts::kDecryptHover},
+    {"hash", "Option3", texts::kVerificationCopyHover},
+    {"cifratore", "Option4", texts::kEncryptionListHover},
+    {"decifratore", "Option5", texts::kDecryptionListHover},
+    {"salva", "Option6", texts::kSaveHover},
+    {"cambia", "Option7", texts::kReplaceHover},
+    {"verifica", "Option8", texts::kVerifyHover},
+};
+
+/// The window's side of an entry of kOptionOperations.
+const OptionControl& OptionControlOf(const OperationEntry& entry) {
+  const auto* found = std::find_if(
+      std::begin(kOptionControls), std::end(kOptionControls),
+      [&entry](const OptionControl& option) { return option.command == entry.command; });
+  if (found == std::end(kOptionControls)) {
+    throw std::logic_error("an operation without its option in the window");
+  }
+  return *found;
+}
 
 constexpr int kClientWidth = 4950;
 constexpr int kClientHeight = 6405;
@@ -272,7 +305,8 @@ MainWindow::MainWindow(Workspace workspace, Dialogs& dialogs, Files& files, QWid
   });
 
   for (size_t i = 0; i < options_.size(); ++i) {
-    options_[i] = findChild<QRadioButton*>(QStringLiteral("Option%1").arg(i + 1));
+    options_[i] = findChild<QRadioButton*>(
+        QString::fromUtf8(OptionControlOf(kOptionOperations.at(i)).control));
     connect(options_[i], &QRadioButton::toggled, this, [this, i](bool checked) {
       if (checked) {
         runOption(i);
@@ -334,7 +368,7 @@ bool MainWindow::start() {
   dialogs_->showCodeLabel(StartupCodeLabel(state_.currentFolderCode));
   CheckHelpFile(workspace_, *dialogs_);
   for (size_t i = 0; i < options_.size(); ++i) {
-    options_[i]->setToolTip(QtText(texts::kOptionHovers.at(i)));
+    options_[i]->setToolTip(QtText(OptionControlOf(kOptionOperations.at(i)).hover));
   }
   return true;
 }

@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "operations/operations.h"
 #include "operations/outcome.h"
 #include "platform/dialogs.h"
 #include "platform/files.h"
@@ -67,7 +68,7 @@ class MainWindow final : public QWidget {
   Files& files_;
   WindowState state_;
 
-  std::array<QRadioButton*, 8> options_{};
+  std::array<QRadioButton*, kOptionOperations.size()> options_{};
   /// The option whose operation runs, or options_.size() at idle.
   size_t running_;
   /// Where Tab stops, in order: each frame's options, the close button, the picture.

@@ -9,21 +9,27 @@ namespace tobrel::window_texts {
 inline constexpr std::string_view kCaption = "TOBREL singolo";
 inline constexpr std::string_view kCloseHover = "Questo pulsante termina il programma";
 
-/// The hover texts of Option1 to Option8.
-inline constexpr std::array<std::string_view, 8> kOptionHovers = {
-    "Seleziona questa opzione per « cifrare » un file di testo",
-    "Seleziona questa opzione per « decifrare » un file di testo",
+// The hover texts of the options.
+inline constexpr std::string_view kEncryptHover =
+    "Seleziona questa opzione per « cifrare » un file di testo";
+inline constexpr std::string_view kDecryptHover =
+    "Seleziona questa opzione per « decifrare » un file di testo";
+inline constexpr std::string_view kVerificationCopyHover =
     "Seleziona questa opzione per creare un file « decifrato senza chiave » su cui calcolare "
-    "i valori HASH",
-    "Seleziona questa opzione per creare il file « CIFRATORE.txt »",
-    "Seleziona questa opzione per creare il file « Decifratore.txt »",
+    "i valori HASH";
+inline constexpr std::string_view kEncryptionListHover =
+    "Seleziona questa opzione per creare il file « CIFRATORE.txt »";
+inline constexpr std::string_view kDecryptionListHover =
+    "Seleziona questa opzione per creare il file « Decifratore.txt »";
+inline constexpr std::string_view kSaveHover =
     "Seleziona questa opzione per SALVARE il contenuto della cartella LAVORO in una diversa "
-    "cartella",
+    "cartella";
+inline constexpr std::string_view kReplaceHover =
     "Seleziona questa opzione per MODIFICARE i file della cartella LAVORO importandoli da "
-    "un'altra cartella",
+    "un'altra cartella";
+inline constexpr std::string_view kVerifyHover =
     "Seleziona questa opzione per VERIFICARE il codice della cartella LAVORO attualmente "
-    "caricata",
-};
+    "caricata";
 
 // An operation that ends by an exception it should have turned into its own message.
 inline constexpr std::string_view kErrorTitle = "Errore";

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/random.h"
+#include "store/layout.h"
 
 namespace tobrel {
 
@@ -71,7 +72,7 @@ std::string DrawKeyList(double listSeed) {
     for (int i = 0; i < length; ++i) {
       list.push_back(DrawDigit(random));
     }
-    list += "\r\n";
+    list += kLineEnd;
   }
   return list;
 }

@@ -9,8 +9,8 @@
 
 namespace tobrel {
 
-std::variant<DecryptionKey, KeyLookupFailure, FileError> FindDecryptionKey(
-    const Workspace& workspace, double messageNumber) {
+std::variant<DecryptionKey, KeyLookupFailure> FindDecryptionKey(const Workspace& workspace,
+                                                                double messageNumber) {
   const StoreSide side = DecryptionSide(workspace);
   std::optional<std::uint64_t> counter;
   try {
@@ -22,8 +22,9 @@ std::variant<DecryptionKey, KeyLookupFailure, FileError> FindDecryptionKey(
     }
   } catch (const FileError& error) {
     if (error.isSystemFault()) {
-      return error;
+      throw;
     }
+    // A counter file that is missing or not a file is unreadable like a damaged one.
   }
   if (!counter) {
     return KeyLookupFailure::CounterUnreadable;
@@ -47,7 +48,7 @@ std::variant<DecryptionKey, KeyLookupFailure, FileError> FindDecryptionKey(
     key.keyLine = lines[line - 1];
   } catch (const FileError& error) {
     if (error.isSystemFault()) {
-      return error;
+      throw;
     }
     return KeyLookupFailure::KeyMissing;
   }

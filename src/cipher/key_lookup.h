@@ -27,10 +27,11 @@ enum class KeyLookupFailure {
 /// Finds the key of message `messageNumber`: its archived key in USATE when the message is
 /// not above the counter, otherwise line n - h of Decifratore.txt. A message number that is
 /// not a whole number of at least 1 has no key. Writes nothing.
-/// A FileError comes back when the system refused to read a store file (an input/output
-/// error, a permission): no fault of the store, and the user must be told what happened.
-std::variant<DecryptionKey, KeyLookupFailure, FileError> FindDecryptionKey(
-    const Workspace& workspace, double messageNumber);
+/// Throws FileError when the system refused to read a store file (an input/output error, a
+/// permission): no fault of the store, and the user must be told what happened. A missing
+/// or damaged file is a KeyLookupFailure.
+std::variant<DecryptionKey, KeyLookupFailure> FindDecryptionKey(const Workspace& workspace,
+                                                                double messageNumber);
 
 /// Records, as one key store update, that the keys up to `messageNumber` are taken: the
 /// counter becomes n, every key skipped over and the key itself are archived in USATE, and

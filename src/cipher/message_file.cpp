@@ -43,6 +43,14 @@ std::optional<std::string> BaseNameOf(const std::filesystem::path& chosen) {
   return WithoutLastCharacters(FileNameOfPath(Utf8OfPath(chosen)), 4);
 }
 
+std::string DecryptedFileName(std::string_view baseName, double messageNumber) {
+  return std::string(baseName) + "\u00F7" + NumberText(messageNumber) + ".txt";
+}
+
+std::string VerificationCopyName(std::string_view baseName) {
+  return std::string(baseName) + "_VER.txt";
+}
+
 std::string MessageFileName(std::string_view baseName, double messageNumber) {
   return std::string(baseName) + std::string(kFieldMark) + NumberText(messageNumber) + "cfr.txt";
 }

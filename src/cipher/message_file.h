@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <charconv>
 #include <cstddef>
 #include <cstdint>
@@ -11,6 +12,8 @@
 #include <system_error>
 
 #include "platform/files.h"
+#include "store/layout.h"
+#include "store/number.h"
 
 namespace tobrel {
 
@@ -27,6 +30,12 @@ std::optional<std::string> BaseNameOf(const std::filesystem::path& chosen);
 
 /// BaseName + © + number + "cfr.txt".
 std::string MessageFileName(std::string_view baseName, double messageNumber);
+
+/// BaseName + ÷ + number + ".txt": the decrypted text of message `messageNumber`.
+std::string DecryptedFileName(std::string_view baseName, double messageNumber);
+
+/// BaseName + "_VER.txt": the verification copy of a text.
+std::string VerificationCopyName(std::string_view baseName);
 
 /// What a message file's name carries: the text before its last © and the number after it.
 struct MessageName {
@@ -49,23 +58,21 @@ std::optional<MessageName> SplitMessageFileName(std::string_view path);
 /// std::length_error, since the buffer holds no more.
 template <typename Mask>
 std::string MessageFileBytes(std::string_view text, Mask&& mask) {
-  constexpr std::size_t kCountLine = 22;  // up to 20 digits and CR LF
-  constexpr std::size_t kValueLine = 5;   // up to three digits and CR LF
+  constexpr std::size_t kCountLine = 20 + kLineEnd.size();  // up to 20 digits
+  constexpr std::size_t kValueLine = 3 + kLineEnd.size();   // up to three digits
   std::string bytes(kCountLine + kValueLine * text.size(), '\0');
   char* out = bytes.data();
   const auto line = [&out](std::uint64_t value, std::size_t room) {
     out = std::to_chars(out, out + room, value).ptr;  // always fits, as the room says
-    out[0] = '\r';
-    out[1] = '\n';
-    out += 2;
+    out = std::copy(kLineEnd.begin(), kLineEnd.end(), out);
   };
-  line(text.size(), kCountLine - 2);
+  line(text.size(), kCountLine - kLineEnd.size());
   for (const char c : text) {
     const unsigned value = static_cast<unsigned char>(c) ^ static_cast<unsigned>(mask());
     if (value > 999) {
       throw std::length_error("a message file value has more than three digits");
     }
-    line(value, kValueLine - 2);
+    line(value, kValueLine - kLineEnd.size());
   }
   bytes.resize(static_cast<std::size_t>(out - bytes.data()));
   return bytes;
@@ -118,5 +125,33 @@ class MessageFileReader {
   std::string bytes_;
   std::size_t at_ = 0;
 };
+
+/// The bytes of a decrypted text file, as decryption and the verification copy both write
+/// them: `count` values read from `reader`, each XOR `mask()` (called once per value, in
+/// order, after the value is read) giving one byte, then a line end. Nothing when `count`
+/// is not a whole number up to kMaxTextLength, or a value is missing or gives no byte.
+template <typename Mask>
+std::optional<std::string> DecryptedTextBytes(MessageFileReader& reader, double count,
+                                              Mask&& mask) {
+  const std::optional<std::uint64_t> length = WholeNumber(count);
+  if (!length || *length > kMaxTextLength) {
+    return std::nullopt;
+  }
+  std::string text;
+  text.reserve(static_cast<std::size_t>(*length) + kLineEnd.size());
+  for (std::uint64_t i = 0; i < *length; ++i) {
+    const std::optional<int> value = reader.readValue();
+    if (!value) {
+      return std::nullopt;
+    }
+    const int byte = *value ^ mask();
+    if (byte > 255) {
+      return std::nullopt;
+    }
+    text.push_back(static_cast<char>(byte));
+  }
+  text += kLineEnd;
+  return text;
+}
 
 }  // namespace tobrel

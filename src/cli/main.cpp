@@ -1,6 +1,7 @@
 // tobrel-cli: the operations of the window, run from a terminal.
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
 #include <array>
 #include <exception>
 #include <filesystem>
@@ -25,7 +26,7 @@ using namespace tobrel;
 
 enum ExitStatus { kDone = 0, kError = 1, kUsage = 2, kCancelled = 3, kFolderBusy = 4 };
 
-constexpr std::string_view kHelp =
+constexpr std::string_view kHelpStart =
     "Uso: tobrel-cli [--cartella DIR] [--si | --no] COMANDO [PERCORSO]\n"
     "\n"
     "Esegue da terminale le operazioni della finestra di TOBREL singolo.\n"
@@ -38,22 +39,36 @@ constexpr std::string_view kHelp =
     "  Senza --si e --no la domanda viene posta sul terminale; se l'ingresso non è un\n"
     "  terminale la risposta è No.\n"
     "\n"
-    "Comandi:\n"
-    "  salva DIR       salva la cartella LAVORO nella cartella DIR\n"
-    "  cambia DIR      modifica la cartella LAVORO con i file della cartella DIR\n"
-    "  verifica        mostra il codice della cartella LAVORO\n"
-    "  cifratore       ricostruisce CIFRATORE.txt dal testo di ArchCifra.txt\n"
-    "  decifratore     ricostruisce Decifratore.txt dal testo di ArchDecifra.txt\n"
-    "  cifra FILE      cifra il file di testo FILE con la prossima chiave\n"
-    "  decifra FILE    decifra il messaggio FILE (un file Nome©Ncfr.txt)\n"
-    "  hash FILE       crea la copia di FILE per il confronto dei valori HASH\n"
+    "Comandi:\n";
+
+constexpr std::string_view kHelpEnd =
     "\n"
     "Stato di uscita: 0 operazione eseguita, 1 errore o rifiuto, 2 uso errato,\n"
     "3 operazione annullata (risposta No o nessuna scelta), 4 cartella LAVORO già in uso\n"
     "da un'altra copia del programma (nulla è stato modificato).\n";
 
+/// The help: the options, then a line for each command of the operation table in the order
+/// of its helpRank, then the exit statuses.
+std::string Help() {
+  constexpr std::size_t kDescriptionColumn = 18;
+  std::array<const OperationEntry*, kOptionOperations.size()> ranked{};
+  for (const OperationEntry& entry : kOptionOperations) {
+    ranked.at(static_cast<std::size_t>(entry.helpRank - 1)) = &entry;
+  }
+  std::string help(kHelpStart);
+  for (const OperationEntry* entry : ranked) {
+    std::string usage = "  " + std::string(entry->command);
+    if (entry->choice != Choice::Nothing) {
+      usage += entry->choice == Choice::File ? " FILE" : " DIR";
+    }
+    usage.resize(std::max(usage.size() + 1, kDescriptionColumn), ' ');
+    help += usage + std::string(entry->help) + "\n";
+  }
+  return help + std::string(kHelpEnd);
+}
+
 int UsageError(std::string_view reason) {
-  std::cerr << "tobrel-cli: " << reason << "\n\n" << kHelp;
+  std::cerr << "tobrel-cli: " << reason << "\n\n" << Help();
   return kUsage;
 }
 
@@ -105,7 +120,7 @@ int main(int argc, char** argv) {
     return UsageError("argomenti non validi");
   }
   if (help) {
-    std::cout << kHelp;
+    std::cout << Help();
     return kDone;
   }
   const OperationEntry* command = nullptr;

@@ -23,29 +23,6 @@ namespace {
 
 namespace texts = decryption_texts;
 
-/// The text of a message file whose first line has been read as `count`, deciphered value
-/// by value and followed by CR LF, as the decrypted file holds it; nothing when a value is
-/// missing, not a number or not a character code. The count is trusted only as far as the
-/// values go, and never beyond the longest text.
-std::optional<std::string> Decipher(MessageFileReader& reader, double count, double keySeed) {
-  const std::optional<std::uint64_t> length = WholeNumber(count);
-  if (!length || *length > kMaxTextLength) {
-    return std::nullopt;
-  }
-  Keystream keystream(keySeed);
-  std::string text;
-  text.reserve(static_cast<std::size_t>(*length) + 2);
-  for (std::uint64_t i = 0; i < *length; ++i) {
-    const std::optional<int> value = reader.readValue();
-    if (!value || *value > 255) {
-      return std::nullopt;
-    }
-    text.push_back(static_cast<char>(*value ^ keystream.nextKeyByte()));
-  }
-  text += "\r\n";
-  return text;
-}
-
 }  // namespace
 
 Outcome DecryptMessage(const Workspace& workspace, Dialogs& dialogs, Files& files) {
@@ -102,9 +79,11 @@ Outcome DecryptMessage(const Workspace& workspace, Dialogs& dialogs, Files& file
   const std::string number = NumberText(name->messageNumber);
 
   // The key.
-  const auto found = FindDecryptionKey(workspace, name->messageNumber);
-  if (const auto* fault = std::get_if<FileError>(&found)) {
-    return notDone(*fault);
+  std::variant<DecryptionKey, KeyLookupFailure> found;
+  try {
+    found = FindDecryptionKey(workspace, name->messageNumber);
+  } catch (const FileError& error) {
+    return notDone(error);
   }
   if (const auto* failure = std::get_if<KeyLookupFailure>(&found)) {
     if (*failure == KeyLookupFailure::CounterUnreadable) {
@@ -123,7 +102,7 @@ Outcome DecryptMessage(const Workspace& workspace, Dialogs& dialogs, Files& file
     show(Icon::Exclamation, texts::kKeyNotNumericTitle, std::string(texts::kKeyNotNumeric));
     return Outcome::Refused;
   }
-  const std::string decryptedName = name->baseName + "\u00F7" + number + ".txt";
+  const std::string decryptedName = DecryptedFileName(name->baseName, name->messageNumber);
   const fs::path decrypted = workspace.messaggi() / PathFromUtf8(decryptedName);
   if (PathExists(decrypted) &&
       dialogs.messageBox({Icon::Question, Buttons::YesNo, std::string(texts::kOverwriteTitle),
@@ -132,7 +111,9 @@ Outcome DecryptMessage(const Workspace& workspace, Dialogs& dialogs, Files& file
   }
 
   // Deciphering, then the store.
-  const std::optional<std::string> text = Decipher(*reader, *count, keySeed);
+  Keystream keystream(keySeed);
+  const std::optional<std::string> text =
+      DecryptedTextBytes(*reader, *count, [&keystream] { return keystream.nextKeyByte(); });
   reader.reset();  // the message file's bytes are not held while the store is updated
   if (!text) {
     return decryptionFailed();

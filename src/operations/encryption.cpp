@@ -149,6 +149,8 @@ void FinishInterruptedEncryptions(const Workspace& workspace, Files& files) {
     const NumberItem item = ReadNumberFile(EncryptionSide(workspace).counter);
     counter = item.value ? WholeNumber(*item.value) : std::nullopt;
   } catch (const FileError&) {
+    // A counter that cannot be read shows no key as taken: each message is deleted below,
+    // so that no key can ever serve two messages.
   }
   for (const auto& [file, name] : unnamed) {
     const std::optional<MessageName> split = SplitMessageFileName(name);

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <filesystem>
@@ -10,8 +9,10 @@
 #include <utility>
 
 #include "operations/list_build.h"
+#include "platform/file_names.h"
 #include "platform/folder_lock.h"
 #include "platform/utf8_path.h"
+#include "store/layout.h"
 #include "store/store_files.h"
 #include "store/store_update.h"
 #include "store/workspace.h"
@@ -35,24 +36,24 @@ constexpr std::uintmax_t kMaxSaveJournalBytes = 64U << 20U;
 /// The four files of one direction of traffic, relative to the folder.
 struct SideNames {
   std::string_view direction;
-  std::string_view keyList;
-  std::string_view counter;
-  std::string_view position;
-  std::string_view archive;
+  std::string keyList;
+  std::string counter;
+  std::string position;
+  std::string archive;
 };
 
-constexpr std::array<SideNames, 2> kSides = {{
-    {"cifratura", "CHIAVI/CIFRATORE.txt", "CHIAVI/CodiceCfr.txt", "CHIAVI/Primi.txt",
-     "ARCHIVIO/ArchCifra.txt"},
-    {"decifrazione", "CHIAVI/Decifratore.txt", "CHIAVI/CodiceDcf.txt", "CHIAVI/Primi2.txt",
-     "ARCHIVIO/ArchDecifra.txt"},
-}};
+SideNames SideIn(std::string_view direction, const StoreSideNames& names) {
+  return {direction, RelativePath(kChiaviFolderName, names.keyList),
+          RelativePath(kChiaviFolderName, names.counter),
+          RelativePath(kChiaviFolderName, names.position),
+          RelativePath(kArchivioFolderName, names.archive)};
+}
 
-bool SameNameIgnoringCase(std::string_view a, std::string_view b) {
-  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-    return std::tolower(static_cast<unsigned char>(x)) ==
-           std::tolower(static_cast<unsigned char>(y));
-  });
+/// The encryption side, then the decryption side.
+const std::array<SideNames, 2>& Sides() {
+  static const std::array<SideNames, 2> sides = {SideIn("cifratura", kEncryptionSideNames),
+                                                 SideIn("decifrazione", kDecryptionSideNames)};
+  return sides;
 }
 
 /// True when `relative` names a file that a key store update may carry.
@@ -153,14 +154,17 @@ void ApplySave(Files& files, const std::vector<JournalRecord>& records, const fs
 
 bool NeverCopied(const fs::path& file) {
   const std::string name = Utf8OfPath(file.filename());
-  return SameNameIgnoringCase(name, "Provv.txt") || name == kSaveJournalName ||
+  return SameFileName(name, kJournalFileName) || name == kSaveJournalName ||
          IsFolderLockFile(file) || IsTemporaryFileName(name);
 }
 
 FolderStore ReadFolderStore(const fs::path& root, bool honourSaveJournal) {
   FolderStore store;
   std::uintmax_t total = 0;
-  for (const std::string prefix : {"", "ARCHIVIO/", "CHIAVI/", "CHIAVI/USATE/"}) {
+  const std::string archivio = std::string(kArchivioFolderName) + "/";
+  const std::string chiavi = std::string(kChiaviFolderName) + "/";
+  const std::string usate = RelativePath(kChiaviFolderName, kUsateFolderName) + "/";
+  for (const std::string& prefix : {std::string(), archivio, chiavi, usate}) {
     ReadFolder(store, root, prefix, total);
   }
   const fs::path journal = root / kSaveJournalName;
@@ -193,7 +197,7 @@ FolderStore ReadFolderStore(const fs::path& root, bool honourSaveJournal) {
 }
 
 std::optional<std::string> StoreDisagreement(const FolderStore& store) {
-  for (const SideNames& side : kSides) {
+  for (const SideNames& side : Sides()) {
     for (const auto& [first, second] :
          {std::pair{side.keyList, side.counter}, std::pair{side.archive, side.position}}) {
       const bool hasFirst = Find(store, first) != nullptr;
@@ -231,7 +235,7 @@ std::optional<std::string> StoreDisagreement(const FolderStore& store) {
 
 std::vector<std::string> StoreRollbacks(const FolderStore& current, const FolderStore& incoming) {
   std::vector<std::string> found;
-  for (const SideNames& side : kSides) {
+  for (const SideNames& side : Sides()) {
     const std::string* archiveNow = Find(current, side.archive);
     const std::string* archiveThen = Effective(current, incoming, side.archive);
     if (archiveNow == nullptr || archiveThen == nullptr || *archiveNow != *archiveThen) {
@@ -255,7 +259,7 @@ std::vector<std::string> StoreRollbacks(const FolderStore& current, const Folder
 }
 
 bool DecryptionListChanges(const FolderStore& current, const FolderStore& incoming) {
-  const SideNames& side = kSides[1];
+  const SideNames& side = Sides()[1];
   const auto differs = [&](std::string_view relative) {
     const std::string* now = Find(current, relative);
     const std::string* then = Effective(current, incoming, relative);
@@ -273,10 +277,11 @@ void SaveFolderStore(Files& files, const FolderStore& store, const fs::path& des
   }
   // Used keys of an older list would pair wrong keys with this list's message numbers.
   std::error_code error;
-  for (fs::directory_iterator it(destination / "CHIAVI" / "USATE", error), end; !error && it != end;
-       it.increment(error)) {
+  for (fs::directory_iterator it(destination / kChiaviFolderName / kUsateFolderName, error), end;
+       !error && it != end; it.increment(error)) {
     std::error_code kind;
-    const std::string relative = "CHIAVI/USATE/" + Utf8OfPath(it->path().filename());
+    const std::string relative = RelativePath(RelativePath(kChiaviFolderName, kUsateFolderName),
+                                              Utf8OfPath(it->path().filename()));
     if (it->is_regular_file(kind) && !store.contains(relative) && IsStorePath(relative)) {
       records.push_back({JournalRecord::Kind::Remove, relative, {}});
     }

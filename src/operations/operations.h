@@ -18,9 +18,15 @@ using Operation = Outcome (*)(const Workspace&, Dialogs&, Files&, WindowState&);
 /// command line instead.
 enum class Choice { Nothing, Folder, File };
 
+/// One option of the window and one command of tobrel-cli. The window keeps its caption,
+/// hover text and geometry beside the control of the same option (src/app), since the core
+/// knows nothing of a window; tobrel-cli's help is written from `command`, `choice` and
+/// `help`.
 struct OperationEntry {
   std::string_view command;  ///< the tobrel-cli command
   Choice choice;
+  std::string_view help;  ///< what the command does, for tobrel-cli's help
+  int helpRank;           ///< where tobrel-cli's help lists it, from 1
   Operation run;
 };
 

@@ -19,7 +19,10 @@ enum class Outcome {
   Done,       ///< it did its job
   Refused,    ///< a check stopped it, with its own message
   Cancelled,  ///< the user cancelled a dialog or answered No
-  Failed,     ///< something went wrong, and the user was told
+  /// Something went wrong. Most failures were shown to the user; a few end without a word
+  /// on purpose, as a cancelled dialog does (a chosen file that is no message, a counter
+  /// that cannot be read), so a caller must not take Failed to mean a message was shown.
+  Failed,
 };
 
 }  // namespace tobrel

@@ -1,6 +1,7 @@
 #include "operations/source_text.h"
 
 #include <system_error>
+#include <utility>
 
 #include "cipher/helpers.h"
 #include "cipher/message_file.h"
@@ -15,6 +16,12 @@ SourceText ReadSourceText(const std::filesystem::path& chosen, Dialogs& dialogs,
   std::error_code error;
   const std::uintmax_t length = std::filesystem::file_size(chosen, error);
   if (error) {
+    // A refusal of the system is told with its cause; a missing file, or a folder, is the
+    // choice's fault.
+    if (FileError failure("leggere il file", chosen, error);
+        failure.isSystemFault() && error != std::errc::is_a_directory) {
+      source.fault = std::move(failure);
+    }
     return source;
   }
   if (length > kMaxTextLength) {

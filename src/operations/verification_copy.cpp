@@ -9,6 +9,7 @@
 #include "operations/source_text.h"
 #include "operations/working_folder.h"
 #include "platform/utf8_path.h"
+#include "store/layout.h"
 #include "store/store_update.h"
 
 namespace fs = std::filesystem;
@@ -22,30 +23,21 @@ namespace texts = verification_texts;
 /// Stands where a message's key bytes stand, so the copy goes through the same numbers.
 constexpr int kMask = 312;
 
-/// Reads the number file back into text, as decryption rebuilds a message, followed by
-/// CR LF as the copy holds it.
+/// Reads the number file back into text with the one writer that decryption uses, so the
+/// copy holds the very bytes a decrypted message would.
 std::optional<std::string> RebuildText(const fs::path& numberFile) {
   MessageFileReader reader(numberFile);
   const std::optional<double> count = reader.readCount();
   if (!count) {
     return std::nullopt;
   }
-  std::string text;
-  for (double i = 1; i <= *count; ++i) {
-    const std::optional<int> value = reader.readValue();
-    if (!value || (*value ^ kMask) > 255) {
-      return std::nullopt;
-    }
-    text.push_back(static_cast<char>(*value ^ kMask));
-  }
-  text += "\r\n";
-  return text;
+  return DecryptedTextBytes(reader, *count, [] { return kMask; });
 }
 
 }  // namespace
 
 fs::path VerificationNumberFile(const Workspace& workspace) {
-  return workspace.messaggi() / "CifraTemporanea.txt";
+  return workspace.messaggi() / kVerificationNumberFileName;
 }
 
 Outcome MakeVerificationCopy(const Workspace& workspace, Dialogs& dialogs, Files& files) {
@@ -79,7 +71,7 @@ Outcome MakeVerificationCopy(const Workspace& workspace, Dialogs& dialogs, Files
   }
 
   const fs::path numberFile = VerificationNumberFile(workspace);
-  const fs::path copy = workspace.messaggi() / PathFromUtf8(source.baseName + "_VER.txt");
+  const fs::path copy = workspace.messaggi() / PathFromUtf8(VerificationCopyName(source.baseName));
   try {
     files.writeFile(numberFile, MessageFileBytes(source.text, [] { return kMask; }));
     std::optional<std::string> rebuilt;

@@ -14,6 +14,7 @@
 #include "operations/verification_copy.h"
 #include "platform/cp1252.h"
 #include "platform/utf8_path.h"
+#include "store/store_files.h"
 #include "store/store_update.h"
 
 namespace fs = std::filesystem;
@@ -24,18 +25,12 @@ namespace {
 
 namespace texts = folder_texts;
 
-constexpr std::string_view kLineEnd = "\r\n";
-
-std::string Line(std::string_view text) {
-  return std::string(text) + std::string(kLineEnd);
-}
-
 /// The folder code needs only the first line of INFO.txt, and no more of it than this: a
 /// file of gigabytes, or one without a line end, costs no more to read.
 constexpr size_t kMaxInfoLine = 64 * 1024;
 
 /// The first line of `file` without its end, cut at kMaxInfoLine bytes. Throws FileError.
-std::string ReadFirstLine(const fs::path& file) {
+std::string ReadInfoFirstLine(const fs::path& file) {
   errno = 0;
   std::ifstream in(file, std::ios::binary);
   std::error_code error;
@@ -62,20 +57,22 @@ struct Entry {
 
 bool EnsureWorkingFolder(const Workspace& workspace, Dialogs& dialogs, Files& files) {
   const Workspace& w = workspace;
-  const std::string placeholder = Line(kPlaceholderLine);
-  const std::string zero = Line("0");
+  const std::string placeholder = TextLine(kPlaceholderLine);
+  const std::string zero = TextLine("0");
+  const StoreSide encryption = EncryptionSide(w);
+  const StoreSide decryption = DecryptionSide(w);
   const std::vector<Entry> entries = {
       {w.lavoro(), true, {}},
       {w.archivio(), true, {}},
-      {w.archivio() / "ArchCifra.txt", false, placeholder},
-      {w.archivio() / "ArchDecifra.txt", false, placeholder},
+      {encryption.archive, false, placeholder},
+      {decryption.archive, false, placeholder},
       {w.chiavi(), true, {}},
-      {w.chiavi() / "CIFRATORE.txt", false, placeholder},
-      {w.chiavi() / "Decifratore.txt", false, placeholder},
-      {w.chiavi() / "CodiceCfr.txt", false, zero},
-      {w.chiavi() / "CodiceDcf.txt", false, zero},
-      {w.chiavi() / "Primi.txt", false, zero},
-      {w.chiavi() / "Primi2.txt", false, zero},
+      {encryption.keyList, false, placeholder},
+      {decryption.keyList, false, placeholder},
+      {encryption.counter, false, zero},
+      {decryption.counter, false, zero},
+      {encryption.position, false, zero},
+      {decryption.position, false, zero},
       {w.usate(), true, {}},
       {w.messaggi(), true, {}},
   };
@@ -107,7 +104,7 @@ bool EnsureWorkingFolder(const Workspace& workspace, Dialogs& dialogs, Files& fi
 }
 
 std::string ReadFolderCode(const Workspace& workspace) {
-  const std::string firstLine = ReadFirstLine(workspace.infoFile());
+  const std::string firstLine = ReadInfoFirstLine(workspace.infoFile());
   const std::string_view first(firstLine);
   const size_t start = first.find_first_not_of(' ');
   if (start == std::string_view::npos) {
@@ -130,8 +127,8 @@ bool IsValidFolderCode(std::string_view code) {
 }
 
 void WriteInfoTemplate(const Workspace& workspace, Files& files) {
-  files.writeFile(workspace.infoFile(), Line(kUnsetFolderCode) + Line("Cognome: ...") +
-                                            Line("Nome: ...") + Line("Creato il: ..."));
+  files.writeFile(workspace.infoFile(), TextLine(kUnsetFolderCode) + TextLine("Cognome: ...") +
+                                            TextLine("Nome: ...") + TextLine("Creato il: ..."));
 }
 
 bool CompleteWorkingFolder(const Workspace& workspace, Dialogs& dialogs, Files& files,

@@ -1,12 +1,12 @@
 #include "platform/random.h"
 
-#include <sodium.h>
-
 #include <bit>
 #include <cstring>
 #include <limits>
 #include <stdexcept>
 #include <string_view>
+
+#include "platform/crypto.h"
 
 namespace tobrel {
 
@@ -17,15 +17,12 @@ constexpr std::string_view kDomain = "TOBREL-RND-1";
 }  // namespace
 
 Random::Random() {
-  if (sodium_init() < 0) {
-    throw std::runtime_error("libsodium could not be initialised");
-  }
   reset();
 }
 
 Random::~Random() {
-  sodium_memzero(key_.data(), key_.size());
-  sodium_memzero(buffer_.data(), buffer_.size());
+  Wipe(key_);
+  Wipe(buffer_);
 }
 
 void Random::reset() {
@@ -39,7 +36,7 @@ void Random::seed(double value) {
   for (std::size_t i = 0; i < 8; ++i) {
     input[kDomain.size() + i] = static_cast<unsigned char>(bits >> (8 * i));
   }
-  crypto_generichash(key_.data(), key_.size(), input.data(), input.size(), nullptr, 0);
+  key_ = HashBlake2b256(input);
   nextBlock_ = 0;
   used_ = buffer_.size();  // the first draw makes the first blocks
 }
@@ -49,11 +46,7 @@ void Random::refill() {
   if (nextBlock_ > std::numeric_limits<std::uint32_t>::max() - kBlocksPerRefill) {
     throw std::length_error("the generator's stream is exhausted");
   }
-  static constexpr std::array<unsigned char, crypto_stream_chacha20_ietf_NONCEBYTES> kNonce{};
-  // The keystream itself is the XOR of the stream with zeros.
-  std::memset(buffer_.data(), 0, buffer_.size());
-  crypto_stream_chacha20_ietf_xor_ic(buffer_.data(), buffer_.data(), buffer_.size(), kNonce.data(),
-                                     nextBlock_, key_.data());
+  ChaCha20Stream(buffer_, key_, nextBlock_);
   nextBlock_ += kBlocksPerRefill;
   used_ = 0;
 }

@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "platform/crypto.h"
+
 namespace tobrel {
 
 /// The seeded generator behind every key list and every keystream. Two installations that
@@ -60,7 +62,7 @@ class Random {
   static constexpr std::size_t kBlocksPerRefill = 48;
   static_assert(kBlockBytes * kBlocksPerRefill % 3 == 0);
 
-  std::array<unsigned char, 32> key_{};
+  ChaCha20Key key_{};
   std::array<unsigned char, kBlockBytes * kBlocksPerRefill> buffer_{};
   std::size_t used_ = 0;
   std::uint32_t nextBlock_ = 0;

@@ -10,8 +10,9 @@ namespace tobrel {
 
 namespace {
 
-bool IsBlank(char c) {
-  return c == ' ' || c == '\t' || c == '\n';
+/// Skipped wherever it stands in a number: a blank, or a line feed left on a line.
+bool IsSkipped(char c) {
+  return IsBlank(c) || c == '\n';
 }
 
 bool IsDigit(char c) {
@@ -23,7 +24,7 @@ bool IsDigit(char c) {
 std::optional<double> LeadingNumber(std::string_view text) {
   size_t at = 0;
   const auto skipBlanks = [&] {
-    while (at < text.size() && IsBlank(text[at])) {
+    while (at < text.size() && IsSkipped(text[at])) {
       ++at;
     }
   };

@@ -6,9 +6,14 @@
 
 namespace tobrel {
 
+/// A blank inside a line of the store's files: a space or a tab. Line ends are not blanks.
+constexpr bool IsBlank(char c) {
+  return c == ' ' || c == '\t';
+}
+
 /// The number a text begins with: optional blanks, an optional sign ('+' or '-'), decimal
 /// digits and an optional fraction after a '.', as in " 510 ", "-3", "12.5", ".5" or "7abc".
-/// Blanks (space, tab, line feed) are skipped wherever they stand, also between the digits,
+/// Blanks (IsBlank) and line feeds are skipped wherever they stand, also between the digits,
 /// so "1 2" reads 12. There is no exponent: "1e5" reads 1.
 ///
 /// The conversion to double is correctly rounded (nearest, ties to even) and never depends

@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "platform/files.h"
+#include "store/layout.h"
 #include "store/number.h"
 
 namespace fs = std::filesystem;
@@ -17,14 +18,8 @@ namespace tobrel {
 
 namespace {
 
-constexpr std::string_view kLineEnd = "\r\n";
-
 bool IsLineEnd(char c) {
   return c == '\r' || c == '\n';
-}
-
-bool IsBlank(char c) {
-  return c == ' ' || c == '\t';
 }
 
 /// The size of a regular file, refused when it is too large to be a store file.
@@ -47,16 +42,19 @@ std::uintmax_t CheckedSize(const fs::path& file, std::uintmax_t limit) {
   return size;
 }
 
+StoreSide SideOf(const Workspace& workspace, const StoreSideNames& names) {
+  return {workspace.chiavi() / names.keyList, workspace.chiavi() / names.counter,
+          workspace.chiavi() / names.position, workspace.archivio() / names.archive};
+}
+
 }  // namespace
 
 StoreSide EncryptionSide(const Workspace& workspace) {
-  return {workspace.chiavi() / "CIFRATORE.txt", workspace.chiavi() / "CodiceCfr.txt",
-          workspace.chiavi() / "Primi.txt", workspace.archivio() / "ArchCifra.txt"};
+  return SideOf(workspace, kEncryptionSideNames);
 }
 
 StoreSide DecryptionSide(const Workspace& workspace) {
-  return {workspace.chiavi() / "Decifratore.txt", workspace.chiavi() / "CodiceDcf.txt",
-          workspace.chiavi() / "Primi2.txt", workspace.archivio() / "ArchDecifra.txt"};
+  return SideOf(workspace, kDecryptionSideNames);
 }
 
 fs::path UsedKeyFile(const Workspace& workspace, std::uint64_t messageNumber) {
@@ -64,7 +62,7 @@ fs::path UsedKeyFile(const Workspace& workspace, std::uint64_t messageNumber) {
 }
 
 fs::path JournalFile(const Workspace& workspace) {
-  return workspace.chiavi() / "Provv.txt";
+  return workspace.chiavi() / kJournalFileName;
 }
 
 std::vector<std::string> SplitLines(std::string_view bytes) {

@@ -1,14 +1,15 @@
 #include "store/store_update.h"
 
-#include <sodium.h>
-
 #include <array>
 #include <charconv>
 #include <stdexcept>
 #include <system_error>
 #include <utility>
 
+#include "platform/crypto.h"
+#include "platform/file_names.h"
 #include "platform/utf8_path.h"
+#include "store/layout.h"
 #include "store/store_files.h"
 
 namespace tobrel {
@@ -17,7 +18,7 @@ namespace {
 
 constexpr std::string_view kMagic = "TOBREL-PROVV-1\n";
 constexpr std::string_view kTrailerStart = "END ";
-constexpr size_t kHexDigits = size_t{2} * crypto_generichash_BYTES;
+constexpr size_t kHexDigits = size_t{2} * std::tuple_size_v<Blake2b256>;
 constexpr size_t kTrailerSize = kTrailerStart.size() + kHexDigits + 1;
 
 /// A journal is never larger than this: it holds a few store files, each refused above
@@ -27,16 +28,9 @@ constexpr std::uintmax_t kMaxJournalBytes = 64U << 20U;
 /// The longest count the journal's format accepts, in digits; more cannot be a real one.
 constexpr size_t kMaxCountDigits = 12;
 
+/// The journal's closing checksum: BLAKE2b-256 of its body, in hexadecimal.
 std::string Checksum(std::string_view body) {
-  if (sodium_init() < 0) {
-    throw std::runtime_error("libsodium could not be initialised");
-  }
-  std::array<unsigned char, crypto_generichash_BYTES> hash{};
-  crypto_generichash(hash.data(), hash.size(), reinterpret_cast<const unsigned char*>(body.data()),
-                     body.size(), nullptr, 0);
-  std::array<char, kHexDigits + 1> hex{};
-  sodium_bin2hex(hex.data(), hex.size(), hash.data(), hash.size());
-  return {hex.data(), kHexDigits};
+  return HashBlake2b256Hex(body);
 }
 
 /// Reads a decimal count ending at `end`, taking it off the front of `rest`.
@@ -52,27 +46,6 @@ std::optional<size_t> TakeCount(std::string_view& rest, char end) {
   }
   rest.remove_prefix(stop + 1);
   return count;
-}
-
-char LowerAscii(char c) {
-  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-/// True when `name` is `reserved` for the file system: case does not count, nor trailing
-/// dots and blanks, which some systems drop.
-bool SameName(std::string_view name, std::string_view reserved) {
-  while (!name.empty() && (name.back() == '.' || name.back() == ' ')) {
-    name.remove_suffix(1);
-  }
-  if (name.size() != reserved.size()) {
-    return false;
-  }
-  for (size_t i = 0; i < name.size(); ++i) {
-    if (LowerAscii(name[i]) != LowerAscii(reserved[i])) {
-      return false;
-    }
-  }
-  return true;
 }
 
 /// The longest name of a folder entry that file systems take, in bytes. A journal naming a
@@ -364,36 +337,37 @@ std::optional<std::vector<JournalRecord>> DecodeJournal(std::string_view bytes) 
 
 std::optional<std::filesystem::path> JournalTarget(const Workspace& workspace,
                                                    const JournalRecord& record) {
-  constexpr std::string_view kChiavi = "CHIAVI/";
-  constexpr std::string_view kUsate = "USATE/";
-  constexpr std::string_view kArchivio = "ARCHIVIO/";
-  constexpr std::string_view kInfo = "INFO.txt";
   std::string_view path = record.path;
+  // Takes "<folder>/" off the front of `path`, when it begins so.
+  const auto takeFolder = [&path](std::string_view folder) {
+    if (path.size() > folder.size() && path.starts_with(folder) && path[folder.size()] == '/') {
+      path.remove_prefix(folder.size() + 1);
+      return true;
+    }
+    return false;
+  };
   // A replacement of the working folder brings the archive texts and INFO.txt in the same
   // update as the key files they belong with.
   if (record.kind != JournalRecord::Kind::MakeFolder) {
-    if (path == kInfo) {
+    if (path == kInfoFileName) {
       return workspace.infoFile();
     }
-    if (path.starts_with(kArchivio)) {
-      path.remove_prefix(kArchivio.size());
+    if (takeFolder(kArchivioFolderName)) {
       return IsPlainName(path) ? std::optional(workspace.archivio() / PathFromUtf8(path))
                                : std::nullopt;
     }
   }
-  if (!path.starts_with(kChiavi)) {
+  if (!takeFolder(kChiaviFolderName)) {
     return std::nullopt;
   }
-  path.remove_prefix(kChiavi.size());
   if (record.kind == JournalRecord::Kind::MakeFolder) {
-    return path == "USATE" ? std::optional(workspace.usate()) : std::nullopt;
+    return path == kUsateFolderName ? std::optional(workspace.usate()) : std::nullopt;
   }
-  if (path.starts_with(kUsate)) {
-    path.remove_prefix(kUsate.size());
+  if (takeFolder(kUsateFolderName)) {
     return IsPlainName(path) ? std::optional(workspace.usate() / PathFromUtf8(path)) : std::nullopt;
   }
-  if (!IsPlainName(path) || SameName(path, "USATE") ||
-      SameName(path, Utf8OfPath(JournalFile(workspace).filename()))) {
+  if (!IsPlainName(path) || SameFileName(path, kUsateFolderName) ||
+      SameFileName(path, kJournalFileName)) {
     return std::nullopt;
   }
   return workspace.chiavi() / PathFromUtf8(path);

@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <string>
 
+#include "store/layout.h"
+
 namespace tobrel {
 
 /// Where the program keeps its files: the AppFolder, with LAVORO directly inside it.
@@ -10,12 +12,12 @@ namespace tobrel {
 struct Workspace {
   std::filesystem::path appFolder;
 
-  [[nodiscard]] std::filesystem::path lavoro() const { return appFolder / "LAVORO"; }
-  [[nodiscard]] std::filesystem::path archivio() const { return lavoro() / "ARCHIVIO"; }
-  [[nodiscard]] std::filesystem::path chiavi() const { return lavoro() / "CHIAVI"; }
-  [[nodiscard]] std::filesystem::path usate() const { return chiavi() / "USATE"; }
-  [[nodiscard]] std::filesystem::path messaggi() const { return lavoro() / "MESSAGGI"; }
-  [[nodiscard]] std::filesystem::path infoFile() const { return lavoro() / "INFO.txt"; }
+  [[nodiscard]] std::filesystem::path lavoro() const { return appFolder / kLavoroFolderName; }
+  [[nodiscard]] std::filesystem::path archivio() const { return lavoro() / kArchivioFolderName; }
+  [[nodiscard]] std::filesystem::path chiavi() const { return lavoro() / kChiaviFolderName; }
+  [[nodiscard]] std::filesystem::path usate() const { return chiavi() / kUsateFolderName; }
+  [[nodiscard]] std::filesystem::path messaggi() const { return lavoro() / kMessaggiFolderName; }
+  [[nodiscard]] std::filesystem::path infoFile() const { return lavoro() / kInfoFileName; }
   [[nodiscard]] std::filesystem::path helpFile() const { return appFolder / "Guida TOBREL.chm"; }
 };
 

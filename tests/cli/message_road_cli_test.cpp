@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
-#include <sodium.h>
 
 #include <string>
 #include <vector>
 
+#include "platform/crypto.h"
 #include "platform/utf8_path.h"
 #include "store/workspace.h"
 #include "support/run_cli.h"
@@ -17,12 +17,6 @@ using support::ReadBytes;
 using support::RunCli;
 using support::TempFolder;
 using support::WriteBytes;
-
-std::string Sha256(const std::string& bytes) {
-  unsigned char digest[crypto_hash_sha256_BYTES];
-  crypto_hash_sha256(digest, reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
-  return std::string(reinterpret_cast<const char*>(digest), sizeof digest);
-}
 
 /// Anna sends to Bruno through the real program: both build their lists from the same
 /// archive text, Anna encrypts three letters, Bruno decrypts them out of order and one again.
@@ -86,9 +80,9 @@ TEST(MessageRoadCli, ThreeMessagesDecryptedOutOfOrderAndAgain) {
   for (size_t i = 0; i < letters.size(); ++i) {
     const std::string base = "Lettera" + std::to_string(i + 1);
     ASSERT_EQ(RunCli(anna.path(), {"hash", Utf8OfPath(desk.path() / (base + ".txt"))}).status, 0);
-    EXPECT_EQ(Sha256(ReadBytes(a.messaggi() / (base + "_VER.txt"))),
-              Sha256(ReadBytes(b.messaggi() /
-                               PathFromUtf8(base + "÷" + std::to_string(i + 1) + ".txt"))));
+    EXPECT_EQ(HashBlake2b256Hex(ReadBytes(a.messaggi() / (base + "_VER.txt"))),
+              HashBlake2b256Hex(ReadBytes(
+                  b.messaggi() / PathFromUtf8(base + "÷" + std::to_string(i + 1) + ".txt"))));
   }
 }
 

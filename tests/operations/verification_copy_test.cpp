@@ -89,6 +89,26 @@ TEST_F(VerificationCopy, RefusesTooLongTextsAndMarkedNamesWritingNothing) {
   EXPECT_EQ(copyOf("nota.©xt", "ok", files), Outcome::Done);  // © outside the BaseName
 }
 
+// A source whose size the system refuses to give (here a link that leads to itself) is
+// reported with the system's cause, not as a file of the wrong kind.
+TEST_F(VerificationCopy, ASourceTheSystemRefusesIsReportedWithItsCause) {
+  const fs::path loop = sources.path() / "anello.txt";
+  std::error_code error;
+  fs::create_symlink(loop, loop, error);
+  if (error) {
+    GTEST_SKIP() << "no symbolic links here: " << error.message();
+  }
+  const std::string before = Snapshot(app.path());
+  dialogs.chosenFiles.push_back(loop);
+  EXPECT_EQ(MakeVerificationCopy(ws, dialogs, files), Outcome::Failed);
+  ASSERT_EQ(dialogs.messages().size(), 1U);
+  const std::string text = dialogs.messages().front().text;
+  EXPECT_TRUE(text.starts_with("Non è stato possibile leggere il file:\n\n" + Utf8OfPath(loop) +
+                               "\n\nCausa: "))
+      << text;
+  EXPECT_EQ(Snapshot(app.path()), before);
+}
+
 TEST_F(VerificationCopy, CancellingShowsNothing) {
   EXPECT_EQ(MakeVerificationCopy(ws, dialogs, files), Outcome::Cancelled);
   EXPECT_TRUE(dialogs.messages().empty());
