@@ -159,7 +159,7 @@ Outcome ReplaceWorkingFolder(const Workspace& workspace, Dialogs& dialogs, Files
   KeyStoreUpdate update(workspace);
   try {
     if (DecryptionListChanges(current, incoming)) {
-      update.emptyUsedKeys();  // the used keys kept now belong to another list
+      update.emptyUsedKeys(files);  // the used keys kept now belong to another list
     }
     for (const auto& [relative, bytes] : incoming) {
       update.write(workspace.lavoro() / PathFromUtf8(relative), bytes);

@@ -160,23 +160,26 @@ void KeyStoreUpdate::remove(const std::filesystem::path& file) {
   add(JournalRecord::Kind::Remove, file, {});
 }
 
-void KeyStoreUpdate::emptyUsedKeys() {
+void KeyStoreUpdate::emptyUsedKeys(Files& files) {
   const std::filesystem::path folder = workspace_.usate();
-  if (!PathExists(folder)) {
+  bool missing = false;
+  try {
+    missing = files.status(folder).kind == EntryKind::Missing;
+  } catch (const FileError&) {
+    // USATE whose status cannot be read is taken for missing: the update then creates it,
+    // and that change is the one that reports the system's refusal.
+    missing = true;
+  }
+  if (missing) {
     add(JournalRecord::Kind::MakeFolder, folder, {});
     return;
   }
-  std::error_code error;
   std::vector<std::filesystem::path> doomed;
-  for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end;
-       it.increment(error)) {
-    std::error_code unknownKind;  // a link that leads nowhere is a file to delete
-    if (!it->is_directory(unknownKind)) {
-      doomed.push_back(it->path());
+  for (const FolderEntry& entry : files.listFolder(folder)) {
+    // A link that leads nowhere, or an entry of unknown kind, is a file to delete.
+    if (entry.status.kind != EntryKind::Folder) {
+      doomed.push_back(entry.path);
     }
-  }
-  if (error) {
-    throw FileError("leggere la cartella", folder, error);
   }
   for (const std::filesystem::path& file : doomed) {
     if (!IsPlainName(Utf8OfPath(file.filename()))) {

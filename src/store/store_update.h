@@ -56,7 +56,7 @@ class KeyStoreUpdate {
 
   /// Creates USATE when it is missing; otherwise deletes every file in it, as it stands now.
   /// Throws FileError when USATE cannot be listed (or is no folder).
-  void emptyUsedKeys();
+  void emptyUsedKeys(Files& files);
 
   /// Throws FileError, changing nothing, when commit would refuse the update before writing
   /// its journal: an update already pending, a file where a folder belongs, a missing
