@@ -164,7 +164,7 @@ Outcome ReplaceWorkingFolder(const Workspace& workspace, Dialogs& dialogs, Files
     for (const auto& [relative, bytes] : incoming) {
       update.write(workspace.lavoro() / PathFromUtf8(relative), bytes);
     }
-    update.check();
+    update.check(files);
   } catch (const FileError& failure) {
     dialogs.messageBox(CopyFailed(texts::kReplaceFailed, failure, texts::kLavoroUnchanged));
     return Outcome::Failed;

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <charconv>
+#include <optional>
 #include <stdexcept>
 #include <system_error>
 #include <utility>
@@ -109,17 +110,36 @@ void Apply(Files& files, const std::vector<JournalRecord>& records, const Target
   }
 }
 
+/// What is at `path`, or nothing when its status cannot be read: such a path counts as
+/// neither a folder nor an existing entry, and the change that meets it reports the
+/// system's refusal with its cause.
+std::optional<EntryStatus> StatusIfReadable(Files& files, const std::filesystem::path& path) {
+  try {
+    return files.status(path);
+  } catch (const FileError&) {
+    return std::nullopt;
+  }
+}
+
+bool IsFolder(const std::optional<EntryStatus>& status) {
+  return status && status->kind == EntryKind::Folder;
+}
+
+bool Exists(const std::optional<EntryStatus>& status) {
+  return status && status->kind != EntryKind::Missing;
+}
+
 /// Refuses, before anything is written, an update whose changes could not all be made:
 /// one that would leave the journal pending for good.
 void CheckTargets(const Workspace& workspace, const std::vector<JournalRecord>& records,
-                  const Targets& targets) {
+                  const Targets& targets, Files& files) {
   bool usedKeysFolderMade = false;
   for (size_t i = 0; i < records.size(); ++i) {
     const std::filesystem::path& target = targets[i];
-    std::error_code error;
-    const bool isFolder = std::filesystem::is_directory(target, error);
+    const std::optional<EntryStatus> found = StatusIfReadable(files, target);
+    const bool isFolder = IsFolder(found);
     if (records[i].kind == JournalRecord::Kind::MakeFolder) {
-      if (!isFolder && PathExists(target)) {
+      if (!isFolder && Exists(found)) {
         throw FileError("creare la cartella", target, "esiste un file con lo stesso nome");
       }
       usedKeysFolderMade = true;
@@ -131,7 +151,7 @@ void CheckTargets(const Workspace& workspace, const std::vector<JournalRecord>& 
       throw FileError(action, target, "al suo posto c'è una cartella");
     }
     const std::filesystem::path folder = target.parent_path();
-    if (!std::filesystem::is_directory(folder, error) &&
+    if (!IsFolder(StatusIfReadable(files, folder)) &&
         !(usedKeysFolderMade && folder == workspace.usate())) {
       throw FileError(action, target, "la cartella non esiste");
     }
@@ -189,14 +209,14 @@ void KeyStoreUpdate::emptyUsedKeys(Files& files) {
   }
 }
 
-void KeyStoreUpdate::check() const {
+void KeyStoreUpdate::check(Files& files) const {
   const std::filesystem::path journal = JournalFile(workspace_);
-  if (PathExists(journal)) {
+  if (Exists(StatusIfReadable(files, journal))) {
     throw FileError("scrivere il file", journal,
                     "un aggiornamento precedente non è stato completato");
   }
   const std::optional<Targets> targets = ResolveAll(workspace_, records_);
-  CheckTargets(workspace_, records_, *targets);  // add() let only valid paths in
+  CheckTargets(workspace_, records_, *targets, files);  // add() let only valid paths in
   if (journalBytes() > kMaxJournalBytes) {
     throw FileError("scrivere il file", journal, "l'aggiornamento è troppo grande");
   }
@@ -216,7 +236,7 @@ void KeyStoreUpdate::commit(Files& files) {
   if (records_.empty()) {
     return;
   }
-  check();
+  check(files);
   const std::filesystem::path journal = JournalFile(workspace_);
   const std::optional<Targets> targets = ResolveAll(workspace_, records_);
   const std::string bytes = EncodeJournal(records_);

@@ -61,7 +61,7 @@ class KeyStoreUpdate {
   /// Throws FileError, changing nothing, when commit would refuse the update before writing
   /// its journal: an update already pending, a file where a folder belongs, a missing
   /// folder, an update too large for the journal. Lets a caller check before its own writes.
-  void check() const;
+  void check(Files& files) const;
 
   /// Makes the changes, in the order they were given.
   ///

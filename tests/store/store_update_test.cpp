@@ -270,6 +270,41 @@ TEST(KeyStoreUpdate, RecoveryAfterAnInterruptionAtAnyPointGivesTheNewStore) {
   });
 }
 
+// The check looks at the store through the Files given, and names each refusal's cause.
+TEST(KeyStoreUpdate, CheckRefusesThroughTheFilesGiven) {
+  const Workspace ws{"/app"};
+  const StoreSide side = DecryptionSide(ws);
+  struct Case {
+    const char* cause;
+    void (*prepare)(const Workspace&, support::MemoryFiles&);
+  };
+  const Case cases[] = {
+      {"al suo posto c'è una cartella",
+       [](const Workspace& w, support::MemoryFiles& m) { m.addFolder(DecryptionSide(w).counter); }},
+      {"la cartella non esiste", [](const Workspace&, support::MemoryFiles& m) { m.clear(); }},
+      {"esiste un file con lo stesso nome",
+       [](const Workspace& w, support::MemoryFiles& m) { m.addFile(w.usate(), "x"); }},
+      {"un aggiornamento precedente non è stato completato",
+       [](const Workspace& w, support::MemoryFiles& m) { m.addFile(JournalFile(w), "x"); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.cause);
+    support::MemoryFiles memory;
+    memory.addFolder(ws.chiavi());
+    KeyStoreUpdate update(ws);
+    update.emptyUsedKeys(memory);  // USATE is missing: it is to be made
+    update.write(side.counter, TextLine("0"));
+    EXPECT_NO_THROW(update.check(memory));
+    c.prepare(ws, memory);
+    try {
+      update.check(memory);
+      ADD_FAILURE() << "not refused";
+    } catch (const FileError& error) {
+      EXPECT_EQ(error.causeText(), c.cause);
+    }
+  }
+}
+
 TEST(KeyStoreUpdate, ACommitThatCannotCompleteIsRefusedBeforeAnythingChanges) {
   struct Case {
     const char* what;
