@@ -265,6 +265,21 @@ TEST(RemoveAllFilesIn, DeletesFilesOnlyAndAcceptsAnEmptyFolder) {
   EXPECT_EQ(Snapshot(dir.path()), "sub=<folder>\n");
 }
 
+// Leftovers are found through the Files given, at any depth; a folder with a temporary
+// name, a name that only looks close, and a missing folder are left alone.
+TEST(RemoveLeftoverTemporaryFiles, RemovesTemporaryFilesAtAnyDepthAndNothingElse) {
+  support::MemoryFiles memory;
+  RemoveLeftoverTemporaryFiles(memory, "/f");  // missing: no error
+  memory.addFile("/f/.a.txt.tobrel-tmp-Ab12Cd", "cut short");
+  memory.addFile("/f/sub/.b.txt.tobrel-tmp-XXXXXX", "cut short");
+  memory.addFile("/f/sub/b.txt", "kept");
+  memory.addFile("/f/.c.txt.tobrel-tmp-short", "kept");
+  memory.addFolder("/f/.d.tobrel-tmp-Folder");
+  RemoveLeftoverTemporaryFiles(memory, "/f");
+  EXPECT_EQ(memory.snapshot(), "/f/.c.txt.tobrel-tmp-short=kept\n/f/sub/b.txt=kept\n");
+  EXPECT_EQ(memory.status("/f/.d.tobrel-tmp-Folder").kind, EntryKind::Folder);
+}
+
 TEST(IsSameOrInside, ComparesResolvedPaths) {
   TempFolder dir;
   const fs::path lavoro = dir.path() / "app" / "LAVORO";
