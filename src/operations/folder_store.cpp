@@ -139,12 +139,22 @@ void ReadFolder(FolderStore& store, const fs::path& root, const std::string& pre
   }
 }
 
+/// True when anything is at `path`. A status the system refuses counts as nothing there:
+/// a leftover used key that cannot even be looked at is left where it is.
+bool Exists(Files& files, const fs::path& path) {
+  try {
+    return files.status(path).kind != EntryKind::Missing;
+  } catch (const FileError&) {
+    return false;
+  }
+}
+
 void ApplySave(Files& files, const std::vector<JournalRecord>& records, const fs::path& root) {
   for (const JournalRecord& record : records) {
     const fs::path target = Under(root, record.path);
     if (record.kind == JournalRecord::Kind::Write) {
       files.writeFile(target, record.bytes);
-    } else if (PathExists(target)) {
+    } else if (Exists(files, target)) {
       files.removeFile(target);
     }
   }
@@ -276,13 +286,18 @@ void SaveFolderStore(Files& files, const FolderStore& store, const fs::path& des
     records.push_back({JournalRecord::Kind::Write, relative, bytes});
   }
   // Used keys of an older list would pair wrong keys with this list's message numbers.
-  std::error_code error;
-  for (fs::directory_iterator it(destination / kChiaviFolderName / kUsateFolderName, error), end;
-       !error && it != end; it.increment(error)) {
-    std::error_code kind;
+  std::vector<FolderEntry> usedKeys;
+  try {
+    usedKeys = files.listFolder(destination / kChiaviFolderName / kUsateFolderName);
+  } catch (const FileError&) {
+    // A missing or unreadable USATE lists no used keys for this save to remove; it is
+    // passed over, as it always was, and the save's own writes report what fails.
+  }
+  for (const FolderEntry& entry : usedKeys) {
     const std::string relative = RelativePath(RelativePath(kChiaviFolderName, kUsateFolderName),
-                                              Utf8OfPath(it->path().filename()));
-    if (it->is_regular_file(kind) && !store.contains(relative) && IsStorePath(relative)) {
+                                              Utf8OfPath(entry.path.filename()));
+    if (entry.status.kind == EntryKind::File && !store.contains(relative) &&
+        IsStorePath(relative)) {
       records.push_back({JournalRecord::Kind::Remove, relative, {}});
     }
   }
