@@ -139,22 +139,12 @@ void ReadFolder(FolderStore& store, const fs::path& root, const std::string& pre
   }
 }
 
-/// True when anything is at `path`. A status the system refuses counts as nothing there:
-/// a leftover used key that cannot even be looked at is left where it is.
-bool Exists(Files& files, const fs::path& path) {
-  try {
-    return files.status(path).kind != EntryKind::Missing;
-  } catch (const FileError&) {
-    return false;
-  }
-}
-
 void ApplySave(Files& files, const std::vector<JournalRecord>& records, const fs::path& root) {
   for (const JournalRecord& record : records) {
     const fs::path target = Under(root, record.path);
     if (record.kind == JournalRecord::Kind::Write) {
       files.writeFile(target, record.bytes);
-    } else if (Exists(files, target)) {
+    } else if (PathExists(files, target)) {
       files.removeFile(target);
     }
   }

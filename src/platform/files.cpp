@@ -324,6 +324,14 @@ bool PathExists(const fs::path& path) {
   return fs::exists(fs::symlink_status(path, error)) && !error;
 }
 
+bool PathExists(Files& files, const fs::path& path) {
+  try {
+    return files.status(path).kind != EntryKind::Missing;
+  } catch (const FileError&) {
+    return false;  // never fails, like PathExists(path): the next step reports the cause
+  }
+}
+
 std::string ReadFile(const fs::path& file) {
   errno = 0;
   std::ifstream in(file, std::ios::binary);

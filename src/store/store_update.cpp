@@ -125,10 +125,6 @@ bool IsFolder(const std::optional<EntryStatus>& status) {
   return status && status->kind == EntryKind::Folder;
 }
 
-bool Exists(const std::optional<EntryStatus>& status) {
-  return status && status->kind != EntryKind::Missing;
-}
-
 /// Refuses, before anything is written, an update whose changes could not all be made:
 /// one that would leave the journal pending for good.
 void CheckTargets(const Workspace& workspace, const std::vector<JournalRecord>& records,
@@ -139,7 +135,7 @@ void CheckTargets(const Workspace& workspace, const std::vector<JournalRecord>& 
     const std::optional<EntryStatus> found = StatusIfReadable(files, target);
     const bool isFolder = IsFolder(found);
     if (records[i].kind == JournalRecord::Kind::MakeFolder) {
-      if (!isFolder && Exists(found)) {
+      if (!isFolder && found && found->kind != EntryKind::Missing) {
         throw FileError("creare la cartella", target, "esiste un file con lo stesso nome");
       }
       usedKeysFolderMade = true;
@@ -211,7 +207,7 @@ void KeyStoreUpdate::emptyUsedKeys(Files& files) {
 
 void KeyStoreUpdate::check(Files& files) const {
   const std::filesystem::path journal = JournalFile(workspace_);
-  if (Exists(StatusIfReadable(files, journal))) {
+  if (PathExists(files, journal)) {
     throw FileError("scrivere il file", journal,
                     "un aggiornamento precedente non è stato completato");
   }

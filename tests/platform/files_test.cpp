@@ -215,6 +215,21 @@ TEST(PathExistsTest, IsTrueForFilesAndFoldersAlike) {
   EXPECT_FALSE(PathExists(dir.path() / "empty.txt" / "below"));
 }
 
+// Through a Files: what it shows, and a status it refuses counts as nothing there.
+TEST(PathExistsTest, LooksThroughTheFilesGivenAndNeverFails) {
+  support::MemoryFiles memory;
+  memory.addFile("/m/a.txt", "");
+  memory.addFolder("/m/b");
+  EXPECT_TRUE(PathExists(memory, "/m/a.txt"));
+  EXPECT_TRUE(PathExists(memory, "/m/b"));
+  EXPECT_FALSE(PathExists(memory, "/m/c"));
+  support::FailingFiles failing(memory);
+  failing.failReadAt(1);
+  failing.failWith(std::make_error_code(std::errc::io_error));
+  EXPECT_FALSE(PathExists(failing, "/m/a.txt"));
+  EXPECT_TRUE(failing.struck());
+}
+
 TEST(CopyFolder, MergesIntoTheDestinationAndReplacesFilesOfTheSameName) {
   TempFolder dir;
   RealFiles files;
