@@ -104,7 +104,7 @@ Outcome DecryptMessage(const Workspace& workspace, Dialogs& dialogs, Files& file
   }
   const std::string decryptedName = DecryptedFileName(name->baseName, name->messageNumber);
   const fs::path decrypted = workspace.messaggi() / PathFromUtf8(decryptedName);
-  if (PathExists(decrypted) &&
+  if (PathExists(files, decrypted) &&
       dialogs.messageBox({Icon::Question, Buttons::YesNo, std::string(texts::kOverwriteTitle),
                           texts::Overwrite(decryptedName)}) == Answer::No) {
     return Outcome::Cancelled;

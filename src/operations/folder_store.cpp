@@ -144,7 +144,7 @@ void ApplySave(Files& files, const std::vector<JournalRecord>& records, const fs
     const fs::path target = Under(root, record.path);
     if (record.kind == JournalRecord::Kind::Write) {
       files.writeFile(target, record.bytes);
-    } else if (PathExists(target)) {
+    } else if (PathExists(files, target)) {
       files.removeFile(target);
     }
   }
@@ -276,13 +276,18 @@ void SaveFolderStore(Files& files, const FolderStore& store, const fs::path& des
     records.push_back({JournalRecord::Kind::Write, relative, bytes});
   }
   // Used keys of an older list would pair wrong keys with this list's message numbers.
-  std::error_code error;
-  for (fs::directory_iterator it(destination / kChiaviFolderName / kUsateFolderName, error), end;
-       !error && it != end; it.increment(error)) {
-    std::error_code kind;
+  std::vector<FolderEntry> usedKeys;
+  try {
+    usedKeys = files.listFolder(destination / kChiaviFolderName / kUsateFolderName);
+  } catch (const FileError&) {
+    // A missing or unreadable USATE lists no used keys for this save to remove; it is
+    // passed over, as it always was, and the save's own writes report what fails.
+  }
+  for (const FolderEntry& entry : usedKeys) {
     const std::string relative = RelativePath(RelativePath(kChiaviFolderName, kUsateFolderName),
-                                              Utf8OfPath(it->path().filename()));
-    if (it->is_regular_file(kind) && !store.contains(relative) && IsStorePath(relative)) {
+                                              Utf8OfPath(entry.path.filename()));
+    if (entry.status.kind == EntryKind::File && !store.contains(relative) &&
+        IsStorePath(relative)) {
       records.push_back({JournalRecord::Kind::Remove, relative, {}});
     }
   }

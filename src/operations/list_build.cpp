@@ -98,7 +98,7 @@ Outcome ListBuild(const Workspace& workspace, Dialogs& dialogs, Files& files,
     KeyStoreUpdate update(workspace);
     update.write(side.keyList, DrawKeyList(NumericValue(stretch.digits)));
     if (profile.emptiesUsedKeys) {
-      update.emptyUsedKeys();
+      update.emptyUsedKeys(files);
     }
     update.write(side.position, NumberLine(place));
     update.write(side.counter, TextLine("0"));

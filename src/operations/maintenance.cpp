@@ -159,12 +159,12 @@ Outcome ReplaceWorkingFolder(const Workspace& workspace, Dialogs& dialogs, Files
   KeyStoreUpdate update(workspace);
   try {
     if (DecryptionListChanges(current, incoming)) {
-      update.emptyUsedKeys();  // the used keys kept now belong to another list
+      update.emptyUsedKeys(files);  // the used keys kept now belong to another list
     }
     for (const auto& [relative, bytes] : incoming) {
       update.write(workspace.lavoro() / PathFromUtf8(relative), bytes);
     }
-    update.check();
+    update.check(files);
   } catch (const FileError& failure) {
     dialogs.messageBox(CopyFailed(texts::kReplaceFailed, failure, texts::kLavoroUnchanged));
     return Outcome::Failed;
@@ -175,9 +175,10 @@ Outcome ReplaceWorkingFolder(const Workspace& workspace, Dialogs& dialogs, Files
     });
     update.commit(files);
   } catch (const FileError& failure) {
-    dialogs.messageBox(CopyFailed(
-        texts::kReplaceFailed, failure,
-        PathExists(JournalFile(workspace)) ? texts::kReplacePending : texts::kReplacedBefore));
+    dialogs.messageBox(CopyFailed(texts::kReplaceFailed, failure,
+                                  PathExists(files, JournalFile(workspace))
+                                      ? texts::kReplacePending
+                                      : texts::kReplacedBefore));
     return Outcome::Failed;
   }
   std::string code;
@@ -206,7 +207,7 @@ Outcome ReplaceWorkingFolder(const Workspace& workspace, Dialogs& dialogs, Files
 Outcome VerifyFolderCode(const Workspace& workspace, Dialogs& dialogs, Files& files,
                          WindowState& state) {
   try {
-    if (!PathExists(workspace.infoFile())) {
+    if (!PathExists(files, workspace.infoFile())) {
       WriteInfoTemplate(workspace, files);  // its code "..." ends below as a missing code
     }
     state.currentFolderCode = ReadFolderCode(workspace);

@@ -12,7 +12,7 @@ namespace tobrel {
 
 namespace texts = key_store_texts;
 
-void RefuseLinks(const Workspace& workspace) {
+void RefuseLinks(const Workspace& workspace, Files& files) {
   std::vector<std::filesystem::path> entries = {workspace.archivio(), workspace.chiavi(),
                                                 workspace.usate(), workspace.messaggi(),
                                                 JournalFile(workspace)};
@@ -20,8 +20,15 @@ void RefuseLinks(const Workspace& workspace) {
     entries.insert(entries.end(), {side.keyList, side.counter, side.position, side.archive});
   }
   for (const std::filesystem::path& entry : entries) {
-    std::error_code error;
-    if (std::filesystem::is_symlink(std::filesystem::symlink_status(entry, error))) {
+    bool isLink = false;
+    try {
+      isLink = files.status(entry).isLink;
+    } catch (const FileError&) {
+      // A path whose status cannot be read is not known to be a link: the reads of the
+      // recovery that follows meet the same refusal and report it with its cause.
+      continue;
+    }
+    if (isLink) {
       throw FileError("usare", entry, std::string(texts::kLinkCause));
     }
   }
@@ -75,7 +82,7 @@ Message LinkRefusal(const FileError& error, bool programEnds) {
 bool RecoverKeyStoreAndTell(const Workspace& workspace, Dialogs& dialogs, Files& files,
                             bool programEnds) {
   try {
-    RefuseLinks(workspace);
+    RefuseLinks(workspace, files);
   } catch (const FileError& error) {
     dialogs.messageBox(LinkRefusal(error, programEnds));
     return false;

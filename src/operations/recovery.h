@@ -12,7 +12,7 @@ namespace tobrel {
 
 /// Throws FileError naming the first of ARCHIVIO, CHIAVI, USATE, MESSAGGI or a key store file
 /// that is a symbolic link: the program would read and write through it, outside LAVORO.
-void RefuseLinks(const Workspace& workspace);
+void RefuseLinks(const Workspace& workspace, Files& files);
 
 /// What a completed recovery tells the user: which key list was rebuilt and from which
 /// position, or which counter moved, so that nobody repeats an update already made.

@@ -78,7 +78,7 @@ bool EnsureWorkingFolder(const Workspace& workspace, Dialogs& dialogs, Files& fi
   };
   try {
     for (const Entry& entry : entries) {
-      if (PathExists(entry.path)) {
+      if (PathExists(files, entry.path)) {
         continue;
       }
       if (entry.isFolder) {
@@ -91,7 +91,7 @@ bool EnsureWorkingFolder(const Workspace& workspace, Dialogs& dialogs, Files& fi
                             std::string(texts::kBuild)});
       }
     }
-    if (!PathExists(w.infoFile())) {
+    if (!PathExists(files, w.infoFile())) {
       WriteInfoTemplate(w, files);
       dialogs.messageBox({Icon::Exclamation, Buttons::Ok, std::string(texts::kNoInfoTitle),
                           std::string(texts::kNoInfo)});

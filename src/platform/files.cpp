@@ -324,6 +324,14 @@ bool PathExists(const fs::path& path) {
   return fs::exists(fs::symlink_status(path, error)) && !error;
 }
 
+bool PathExists(Files& files, const fs::path& path) {
+  try {
+    return files.status(path).kind != EntryKind::Missing;
+  } catch (const FileError&) {
+    return false;  // never fails, like PathExists(path): the next step reports the cause
+  }
+}
+
 std::string ReadFile(const fs::path& file) {
   errno = 0;
   std::ifstream in(file, std::ios::binary);
@@ -396,16 +404,35 @@ bool IsTemporaryFileName(std::string_view name) {
          name.size() == mark + kTemporaryMark.size() + kTemporaryRandom;
 }
 
-void RemoveLeftoverTemporaryFiles(Files& files, const fs::path& folder) {
-  std::error_code error;
-  std::vector<fs::path> leftovers;
-  for (fs::recursive_directory_iterator it(folder, error), end; !error && it != end;
-       it.increment(error)) {
-    std::error_code kind;
-    if (IsTemporaryFileName(Utf8OfPath(it->path().filename())) && it->is_regular_file(kind)) {
-      leftovers.push_back(it->path());
+namespace {
+
+/// Gathers the temporary files under `folder`, not following links to folders. False when a
+/// folder cannot be listed: the walk stops there, and what it found so far is still removed.
+bool GatherLeftovers(Files& files, const fs::path& folder, std::vector<fs::path>& leftovers) {
+  std::vector<FolderEntry> entries;
+  try {
+    entries = files.listFolder(folder);
+  } catch (const FileError&) {
+    return false;  // never fails: a folder out of reach keeps its leftovers, which are harmless
+  }
+  for (const FolderEntry& entry : entries) {
+    if (entry.status.kind == EntryKind::Folder && !entry.status.isLink) {
+      if (!GatherLeftovers(files, entry.path, leftovers)) {
+        return false;
+      }
+    } else if (entry.status.kind == EntryKind::File &&
+               IsTemporaryFileName(Utf8OfPath(entry.path.filename()))) {
+      leftovers.push_back(entry.path);
     }
   }
+  return true;
+}
+
+}  // namespace
+
+void RemoveLeftoverTemporaryFiles(Files& files, const fs::path& folder) {
+  std::vector<fs::path> leftovers;
+  GatherLeftovers(files, folder, leftovers);
   for (const fs::path& leftover : leftovers) {
     try {
       files.removeFile(leftover);

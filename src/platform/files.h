@@ -137,6 +137,10 @@ class RealFiles final : public Files {
 /// True when anything (file or folder) exists at `path`; never fails.
 bool PathExists(const std::filesystem::path& path);
 
+/// True when `files` shows anything at `path`; never fails: a status the system refuses
+/// counts as nothing there, and the step that then meets the path reports the refusal.
+bool PathExists(Files& files, const std::filesystem::path& path);
+
 /// The whole content of a file, as bytes. Throws FileError.
 std::string ReadFile(const std::filesystem::path& file);
 

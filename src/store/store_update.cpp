@@ -2,6 +2,7 @@
 
 #include <array>
 #include <charconv>
+#include <optional>
 #include <stdexcept>
 #include <system_error>
 #include <utility>
@@ -109,17 +110,32 @@ void Apply(Files& files, const std::vector<JournalRecord>& records, const Target
   }
 }
 
+/// What is at `path`, or nothing when its status cannot be read: such a path counts as
+/// neither a folder nor an existing entry, and the change that meets it reports the
+/// system's refusal with its cause.
+std::optional<EntryStatus> StatusIfReadable(Files& files, const std::filesystem::path& path) {
+  try {
+    return files.status(path);
+  } catch (const FileError&) {
+    return std::nullopt;
+  }
+}
+
+bool IsFolder(const std::optional<EntryStatus>& status) {
+  return status && status->kind == EntryKind::Folder;
+}
+
 /// Refuses, before anything is written, an update whose changes could not all be made:
 /// one that would leave the journal pending for good.
 void CheckTargets(const Workspace& workspace, const std::vector<JournalRecord>& records,
-                  const Targets& targets) {
+                  const Targets& targets, Files& files) {
   bool usedKeysFolderMade = false;
   for (size_t i = 0; i < records.size(); ++i) {
     const std::filesystem::path& target = targets[i];
-    std::error_code error;
-    const bool isFolder = std::filesystem::is_directory(target, error);
+    const std::optional<EntryStatus> found = StatusIfReadable(files, target);
+    const bool isFolder = IsFolder(found);
     if (records[i].kind == JournalRecord::Kind::MakeFolder) {
-      if (!isFolder && PathExists(target)) {
+      if (!isFolder && found && found->kind != EntryKind::Missing) {
         throw FileError("creare la cartella", target, "esiste un file con lo stesso nome");
       }
       usedKeysFolderMade = true;
@@ -131,7 +147,7 @@ void CheckTargets(const Workspace& workspace, const std::vector<JournalRecord>& 
       throw FileError(action, target, "al suo posto c'è una cartella");
     }
     const std::filesystem::path folder = target.parent_path();
-    if (!std::filesystem::is_directory(folder, error) &&
+    if (!IsFolder(StatusIfReadable(files, folder)) &&
         !(usedKeysFolderMade && folder == workspace.usate())) {
       throw FileError(action, target, "la cartella non esiste");
     }
@@ -160,23 +176,26 @@ void KeyStoreUpdate::remove(const std::filesystem::path& file) {
   add(JournalRecord::Kind::Remove, file, {});
 }
 
-void KeyStoreUpdate::emptyUsedKeys() {
+void KeyStoreUpdate::emptyUsedKeys(Files& files) {
   const std::filesystem::path folder = workspace_.usate();
-  if (!PathExists(folder)) {
+  bool missing = false;
+  try {
+    missing = files.status(folder).kind == EntryKind::Missing;
+  } catch (const FileError&) {
+    // USATE whose status cannot be read is taken for missing: the update then creates it,
+    // and that change is the one that reports the system's refusal.
+    missing = true;
+  }
+  if (missing) {
     add(JournalRecord::Kind::MakeFolder, folder, {});
     return;
   }
-  std::error_code error;
   std::vector<std::filesystem::path> doomed;
-  for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end;
-       it.increment(error)) {
-    std::error_code unknownKind;  // a link that leads nowhere is a file to delete
-    if (!it->is_directory(unknownKind)) {
-      doomed.push_back(it->path());
+  for (const FolderEntry& entry : files.listFolder(folder)) {
+    // A link that leads nowhere, or an entry of unknown kind, is a file to delete.
+    if (entry.status.kind != EntryKind::Folder) {
+      doomed.push_back(entry.path);
     }
-  }
-  if (error) {
-    throw FileError("leggere la cartella", folder, error);
   }
   for (const std::filesystem::path& file : doomed) {
     if (!IsPlainName(Utf8OfPath(file.filename()))) {
@@ -186,14 +205,14 @@ void KeyStoreUpdate::emptyUsedKeys() {
   }
 }
 
-void KeyStoreUpdate::check() const {
+void KeyStoreUpdate::check(Files& files) const {
   const std::filesystem::path journal = JournalFile(workspace_);
-  if (PathExists(journal)) {
+  if (PathExists(files, journal)) {
     throw FileError("scrivere il file", journal,
                     "un aggiornamento precedente non è stato completato");
   }
   const std::optional<Targets> targets = ResolveAll(workspace_, records_);
-  CheckTargets(workspace_, records_, *targets);  // add() let only valid paths in
+  CheckTargets(workspace_, records_, *targets, files);  // add() let only valid paths in
   if (journalBytes() > kMaxJournalBytes) {
     throw FileError("scrivere il file", journal, "l'aggiornamento è troppo grande");
   }
@@ -213,7 +232,7 @@ void KeyStoreUpdate::commit(Files& files) {
   if (records_.empty()) {
     return;
   }
-  check();
+  check(files);
   const std::filesystem::path journal = JournalFile(workspace_);
   const std::optional<Targets> targets = ResolveAll(workspace_, records_);
   const std::string bytes = EncodeJournal(records_);

@@ -56,12 +56,12 @@ class KeyStoreUpdate {
 
   /// Creates USATE when it is missing; otherwise deletes every file in it, as it stands now.
   /// Throws FileError when USATE cannot be listed (or is no folder).
-  void emptyUsedKeys();
+  void emptyUsedKeys(Files& files);
 
   /// Throws FileError, changing nothing, when commit would refuse the update before writing
   /// its journal: an update already pending, a file where a folder belongs, a missing
   /// folder, an update too large for the journal. Lets a caller check before its own writes.
-  void check() const;
+  void check(Files& files) const;
 
   /// Makes the changes, in the order they were given.
   ///

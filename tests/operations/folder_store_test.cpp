@@ -8,6 +8,7 @@
 
 #include "operations/list_build.h"
 #include "store/store_files.h"
+#include "support/memory_files.h"
 
 namespace fs = std::filesystem;
 
@@ -145,6 +146,23 @@ TEST(StoreRollbacks, OnlyTheSameTextWithAnEarlierPlaceOrALowerCounterGoesBack) {
     EXPECT_EQ(StoreRollbacks(current, incoming), c.rollbacks);
     EXPECT_EQ(DecryptionListChanges(current, incoming), c.decryptionListChanges);
   }
+}
+
+// A save looks at the destination's used keys through the Files given: those the store
+// does not hold go, a folder among them stays, and the save's journal is gone at the end.
+TEST(SaveFolderStore, RemovesTheUsedKeysTheStoreDoesNotHold) {
+  support::MemoryFiles memory;
+  memory.addFile("/d/CHIAVI/USATE/1.txt", "old 1");
+  memory.addFile("/d/CHIAVI/USATE/2.txt", "old 2");
+  memory.addFolder("/d/CHIAVI/USATE/3.txt");
+  SaveFolderStore(memory, {{"CHIAVI/USATE/1.txt", "new 1"}}, "/d");
+  EXPECT_EQ(memory.snapshot(), "/d/CHIAVI/USATE/1.txt=new 1\n");
+  EXPECT_EQ(memory.status("/d/CHIAVI/USATE/3.txt").kind, EntryKind::Folder);
+  // Without USATE there is nothing to remove.
+  memory.clear();
+  memory.addFolder("/d/CHIAVI");
+  SaveFolderStore(memory, {{"CHIAVI/CodiceCfr.txt", "1"}}, "/d");
+  EXPECT_EQ(memory.snapshot(), "/d/CHIAVI/CodiceCfr.txt=1\n");
 }
 
 TEST(NeverCopied, JournalsAndTheLockStayWhereTheyAre) {

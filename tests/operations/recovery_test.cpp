@@ -9,6 +9,8 @@
 
 #include "store/store_files.h"
 #include "store/store_update.h"
+#include "support/failing_files.h"
+#include "support/memory_files.h"
 
 namespace fs = std::filesystem;
 
@@ -46,6 +48,46 @@ TEST(RecoveryReport, NamesTheRebuiltListWithItsPositionOrTheCounterThatMoved) {
       start +
           "\n\nÈ stato costruito il nuovo file «CIFRATORE.txt», dalla posizione "
           "1015 del testo di archivio: non ricostruirlo.");
+}
+
+// The links are looked for through the Files given, so a test double can show one.
+class FilesWithLink final : public support::ForwardingFiles {
+ public:
+  FilesWithLink(Files& inner, fs::path link) : ForwardingFiles(inner), link_(std::move(link)) {}
+  EntryStatus status(const fs::path& path) override {
+    EntryStatus found = ForwardingFiles::status(path);
+    found.isLink = found.isLink || path == link_;
+    return found;
+  }
+
+ private:
+  fs::path link_;
+};
+
+TEST(RefuseLinks, NamesTheFirstStoreEntryThatIsALinkAndPassesOverAnUnreadableOne) {
+  const Workspace ws{"/app"};
+  support::MemoryFiles memory;
+  memory.addFolder(ws.usate());
+  memory.addFolder(ws.messaggi());
+  memory.addFile(EncryptionSide(ws).keyList, "k\r\n");
+  EXPECT_NO_THROW(RefuseLinks(ws, memory));
+  for (const fs::path& link : {ws.usate(), EncryptionSide(ws).keyList, JournalFile(ws)}) {
+    FilesWithLink files(memory, link);
+    try {
+      RefuseLinks(ws, files);
+      ADD_FAILURE() << link << " was not refused";
+    } catch (const FileError& error) {
+      EXPECT_EQ(error.path(), link);
+      EXPECT_EQ(error.causeText(), "è un collegamento simbolico");
+    }
+  }
+  // A status the system refuses is no link: the reads that follow report the refusal.
+  for (int n = 1; n <= 3; ++n) {
+    support::FailingFiles failing(memory);
+    failing.failReadAt(n);
+    EXPECT_NO_THROW(RefuseLinks(ws, failing)) << n;
+    EXPECT_TRUE(failing.struck()) << n;
+  }
 }
 
 }  // namespace

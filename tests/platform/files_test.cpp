@@ -215,6 +215,21 @@ TEST(PathExistsTest, IsTrueForFilesAndFoldersAlike) {
   EXPECT_FALSE(PathExists(dir.path() / "empty.txt" / "below"));
 }
 
+// Through a Files: what it shows, and a status it refuses counts as nothing there.
+TEST(PathExistsTest, LooksThroughTheFilesGivenAndNeverFails) {
+  support::MemoryFiles memory;
+  memory.addFile("/m/a.txt", "");
+  memory.addFolder("/m/b");
+  EXPECT_TRUE(PathExists(memory, "/m/a.txt"));
+  EXPECT_TRUE(PathExists(memory, "/m/b"));
+  EXPECT_FALSE(PathExists(memory, "/m/c"));
+  support::FailingFiles failing(memory);
+  failing.failReadAt(1);
+  failing.failWith(std::make_error_code(std::errc::io_error));
+  EXPECT_FALSE(PathExists(failing, "/m/a.txt"));
+  EXPECT_TRUE(failing.struck());
+}
+
 TEST(CopyFolder, MergesIntoTheDestinationAndReplacesFilesOfTheSameName) {
   TempFolder dir;
   RealFiles files;
@@ -263,6 +278,21 @@ TEST(RemoveAllFilesIn, DeletesFilesOnlyAndAcceptsAnEmptyFolder) {
   fs::create_directory(dir.path() / "sub");
   RemoveAllFilesIn(files, dir.path());
   EXPECT_EQ(Snapshot(dir.path()), "sub=<folder>\n");
+}
+
+// Leftovers are found through the Files given, at any depth; a folder with a temporary
+// name, a name that only looks close, and a missing folder are left alone.
+TEST(RemoveLeftoverTemporaryFiles, RemovesTemporaryFilesAtAnyDepthAndNothingElse) {
+  support::MemoryFiles memory;
+  RemoveLeftoverTemporaryFiles(memory, "/f");  // missing: no error
+  memory.addFile("/f/.a.txt.tobrel-tmp-Ab12Cd", "cut short");
+  memory.addFile("/f/sub/.b.txt.tobrel-tmp-XXXXXX", "cut short");
+  memory.addFile("/f/sub/b.txt", "kept");
+  memory.addFile("/f/.c.txt.tobrel-tmp-short", "kept");
+  memory.addFolder("/f/.d.tobrel-tmp-Folder");
+  RemoveLeftoverTemporaryFiles(memory, "/f");
+  EXPECT_EQ(memory.snapshot(), "/f/.c.txt.tobrel-tmp-short=kept\n/f/sub/b.txt=kept\n");
+  EXPECT_EQ(memory.status("/f/.d.tobrel-tmp-Folder").kind, EntryKind::Folder);
 }
 
 TEST(IsSameOrInside, ComparesResolvedPaths) {

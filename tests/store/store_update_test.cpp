@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "operations/working_folder.h"
+#include "platform/utf8_path.h"
 #include "store/store_files.h"
 #include "support/failing_files.h"
 #include "support/memory_files.h"
@@ -44,12 +45,40 @@ void MakeStoreInUse(const Workspace& ws) {
   }
 }
 
+// USATE is looked at through the Files given: created when missing, else every file in it
+// (not its folders) removed.
+TEST(KeyStoreUpdate, EmptiesTheUsedKeysTheFilesGivenShow) {
+  const Workspace ws{"/app"};
+  support::MemoryFiles memory;
+  memory.addFolder(ws.chiavi());
+  const auto records = [&] {
+    KeyStoreUpdate update(ws);
+    update.emptyUsedKeys(memory);
+    std::vector<std::string> seen;
+    for (const JournalRecord& record : update.records()) {
+      seen.push_back((record.kind == Kind::MakeFolder ? "make " : "remove ") + record.path);
+    }
+    return seen;
+  };
+  const std::string usate = GenericUtf8OfPath(ws.usate().lexically_relative(ws.lavoro()));
+  EXPECT_EQ(records(), std::vector<std::string>{"make " + usate});
+  memory.addFile(UsedKeyFile(ws, 2), "b");
+  memory.addFile(UsedKeyFile(ws, 1), "a");
+  memory.addFolder(ws.usate() / "sotto");
+  EXPECT_EQ(
+      records(),
+      (std::vector<std::string>{
+          "remove " + GenericUtf8OfPath(UsedKeyFile(ws, 1).lexically_relative(ws.lavoro())),
+          "remove " + GenericUtf8OfPath(UsedKeyFile(ws, 2).lexically_relative(ws.lavoro()))}));
+}
+
 /// The changes of a decryption list build: a new list, USATE emptied, position, counter.
 KeyStoreUpdate BuildLikeUpdate(const Workspace& ws) {
   const StoreSide side = DecryptionSide(ws);
   KeyStoreUpdate update(ws);
+  RealFiles real;
   update.write(side.keyList, LinesFile({std::string(299, '8'), std::string(200, '9')}));
-  update.emptyUsedKeys();
+  update.emptyUsedKeys(real);
   update.write(side.position, NumberLine(510));
   update.write(side.counter, TextLine("0"));
   return update;
@@ -239,6 +268,41 @@ TEST(KeyStoreUpdate, RecoveryAfterAnInterruptionAtAnyPointGivesTheNewStore) {
     RecoverKeyStore(scene.ws, real);
     EXPECT_EQ(scene.now(), expected.after);
   });
+}
+
+// The check looks at the store through the Files given, and names each refusal's cause.
+TEST(KeyStoreUpdate, CheckRefusesThroughTheFilesGiven) {
+  const Workspace ws{"/app"};
+  const StoreSide side = DecryptionSide(ws);
+  struct Case {
+    const char* cause;
+    void (*prepare)(const Workspace&, support::MemoryFiles&);
+  };
+  const Case cases[] = {
+      {"al suo posto c'è una cartella",
+       [](const Workspace& w, support::MemoryFiles& m) { m.addFolder(DecryptionSide(w).counter); }},
+      {"la cartella non esiste", [](const Workspace&, support::MemoryFiles& m) { m.clear(); }},
+      {"esiste un file con lo stesso nome",
+       [](const Workspace& w, support::MemoryFiles& m) { m.addFile(w.usate(), "x"); }},
+      {"un aggiornamento precedente non è stato completato",
+       [](const Workspace& w, support::MemoryFiles& m) { m.addFile(JournalFile(w), "x"); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.cause);
+    support::MemoryFiles memory;
+    memory.addFolder(ws.chiavi());
+    KeyStoreUpdate update(ws);
+    update.emptyUsedKeys(memory);  // USATE is missing: it is to be made
+    update.write(side.counter, TextLine("0"));
+    EXPECT_NO_THROW(update.check(memory));
+    c.prepare(ws, memory);
+    try {
+      update.check(memory);
+      ADD_FAILURE() << "not refused";
+    } catch (const FileError& error) {
+      EXPECT_EQ(error.causeText(), c.cause);
+    }
+  }
 }
 
 TEST(KeyStoreUpdate, ACommitThatCannotCompleteIsRefusedBeforeAnythingChanges) {
