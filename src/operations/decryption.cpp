@@ -120,6 +120,7 @@ Outcome DecryptMessage(const Workspace& workspace, Dialogs& dialogs, Files& file
   }
   try {
     files.writeFile(decrypted, *text);
+    files.flushFolder(decrypted.parent_path());
     if (key.fromList()) {
       TakeDecryptionKeys(workspace, files, *WholeNumber(name->messageNumber), key);
     }

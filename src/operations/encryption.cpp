@@ -105,6 +105,7 @@ Outcome EncryptMessage(const Workspace& workspace, Dialogs& dialogs, Files& file
   try {
     files.writeFile(
         unnamed, MessageFileBytes(source.text, [&keystream] { return keystream.nextKeyByte(); }));
+    files.flushFolder(unnamed.parent_path());
   } catch (const FileError& error) {
     return notDone(error);
   }
@@ -123,6 +124,7 @@ Outcome EncryptMessage(const Workspace& workspace, Dialogs& dialogs, Files& file
   }
   try {
     files.renameFile(unnamed, message);
+    files.flushFolder(message.parent_path());
   } catch (const FileError&) {
     show(Icon::Critical, texts::kErrorTitle, texts::NotNamed(Utf8OfPath(unnamed), name));
     return Outcome::Failed;
@@ -161,6 +163,7 @@ void FinishInterruptedEncryptions(const Workspace& workspace, Files& files) {
       // The key is taken: the message gets its name, over a stale file of that name as in
       // the normal path, since only this one can be decrypted with the key now gone.
       files.renameFile(file, message);
+      files.flushFolder(message.parent_path());
     } else {
       files.removeFile(file);
     }

@@ -144,6 +144,7 @@ void ApplySave(Files& files, const std::vector<JournalRecord>& records, const fs
     const fs::path target = Under(root, record.path);
     if (record.kind == JournalRecord::Kind::Write) {
       files.writeFile(target, record.bytes);
+      files.flushFolder(target.parent_path());
     } else if (PathExists(files, target)) {
       files.removeFile(target);
     }
@@ -293,6 +294,7 @@ void SaveFolderStore(Files& files, const FolderStore& store, const fs::path& des
   }
   const fs::path journal = destination / kSaveJournalName;
   files.writeFile(journal, EncodeJournal(records));
+  files.flushFolder(destination);
   // From here on the folder reads as `store`, whatever happens to the steps below.
   try {
     ApplySave(files, records, destination);

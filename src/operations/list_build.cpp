@@ -80,7 +80,9 @@ Outcome ListBuild(const Workspace& workspace, Dialogs& dialogs, Files& files,
     // lead a later build back over windows already used.
     try {
       files.writeFile(side.archive, TextLine(kResetArchiveText));
+      files.flushFolder(side.archive.parent_path());
       files.writeFile(side.position, TextLine("0"));
+      files.flushFolder(side.position.parent_path());
     } catch (const FileError& error) {
       show(Icon::Critical, Buttons::Ok, texts::kErrorTitle, FileErrorText(error));
       return Outcome::Failed;

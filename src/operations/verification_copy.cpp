@@ -74,6 +74,7 @@ Outcome MakeVerificationCopy(const Workspace& workspace, Dialogs& dialogs, Files
   const fs::path copy = workspace.messaggi() / PathFromUtf8(VerificationCopyName(source.baseName));
   try {
     files.writeFile(numberFile, MessageFileBytes(source.text, [] { return kMask; }));
+    files.flushFolder(numberFile.parent_path());
     std::optional<std::string> rebuilt;
     try {
       rebuilt = RebuildText(numberFile);
@@ -81,6 +82,7 @@ Outcome MakeVerificationCopy(const Workspace& workspace, Dialogs& dialogs, Files
         throw FileError("leggere il file", numberFile, "numeri non validi");
       }
       files.writeFile(copy, *rebuilt);
+      files.flushFolder(copy.parent_path());
     } catch (const FileError&) {
       files.removeFile(numberFile);
       throw;

@@ -85,6 +85,7 @@ bool EnsureWorkingFolder(const Workspace& workspace, Dialogs& dialogs, Files& fi
         files.makeFolder(entry.path);
       } else {
         files.writeFile(entry.path, entry.content);
+        files.flushFolder(entry.path.parent_path());
       }
       if (entry.path == w.chiavi()) {
         dialogs.messageBox({Icon::Information, Buttons::Ok, std::string(texts::kBuildTitle),
@@ -129,6 +130,7 @@ bool IsValidFolderCode(std::string_view code) {
 void WriteInfoTemplate(const Workspace& workspace, Files& files) {
   files.writeFile(workspace.infoFile(), TextLine(kUnsetFolderCode) + TextLine("Cognome: ...") +
                                             TextLine("Nome: ...") + TextLine("Creato il: ..."));
+  files.flushFolder(workspace.infoFile().parent_path());
 }
 
 bool CompleteWorkingFolder(const Workspace& workspace, Dialogs& dialogs, Files& files,

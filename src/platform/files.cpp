@@ -92,7 +92,6 @@ void ReplaceWhole(const fs::path& target, Producer&& produce) {
     native::RemoveFile(temporary);
     throw;
   }
-  native::FlushFolder(folder);
 }
 
 }  // namespace
@@ -199,7 +198,6 @@ void RealFiles::renameFile(const fs::path& from, const fs::path& to) {
   if (const std::error_code error = native::ReplaceByRename(from, to)) {
     throw FileError("rinominare il file", from, error);
   }
-  native::FlushFolder(to.has_parent_path() ? to.parent_path() : fs::path("."));
 }
 
 void RealFiles::makeFolder(const fs::path& folder) {
@@ -212,6 +210,10 @@ void RealFiles::removeFile(const fs::path& file) {
   if (const std::error_code error = native::RemoveFile(file)) {
     throw FileError("cancellare il file", file, error);
   }
+}
+
+void RealFiles::flushFolder(const fs::path& folder) {
+  native::FlushFolder(folder.empty() ? fs::path(".") : folder);
 }
 
 std::string Files::readFile(const fs::path& file, std::size_t limit) {
@@ -384,6 +386,7 @@ void CopyInto(Files& files, const fs::path& source, const fs::path& target,
       CopyInto(files, entry.path, to, skip);
     } else if (entry.status.kind == EntryKind::File) {
       files.copyFile(entry.path, to);
+      files.flushFolder(target);
     }
   }
 }

@@ -104,13 +104,20 @@ class Files {
   /// Replaces `target` (or creates it) with exactly `bytes`: the bytes go to a temporary
   /// file in the same folder, are flushed to disk, and the temporary file is renamed over
   /// `target`. A failure at any point leaves the old `target` untouched.
+  ///
+  /// Durability: the bytes reach the disk before the rename, so after a power cut `target`
+  /// holds either its old content or the new one whole, never a part. Which of the two it
+  /// holds is decided only once flushFolder(target's folder) has run: until then the
+  /// folder's entry may still name the old file (or none).
   virtual void writeFile(const std::filesystem::path& target, std::string_view bytes) = 0;
 
-  /// Replaces `target` (or creates it) with a copy of `source`, whole or not at all.
+  /// Replaces `target` (or creates it) with a copy of `source`, whole or not at all; durable
+  /// as writeFile is.
   virtual void copyFile(const std::filesystem::path& source,
                         const std::filesystem::path& target) = 0;
 
-  /// Renames `from` to `to`, replacing `to` if it exists.
+  /// Renames `from` to `to`, replacing `to` if it exists. After a power cut the rename may
+  /// be undone until flushFolder has run for the folders of both names.
   virtual void renameFile(const std::filesystem::path& from, const std::filesystem::path& to) = 0;
 
   /// Creates one folder whose parent exists. Fails when anything of that name exists.
@@ -118,6 +125,13 @@ class Files {
 
   /// Deletes one file. A missing file is an error.
   virtual void removeFile(const std::filesystem::path& file) = 0;
+
+  /// Makes every change of `folder`'s entries so far (files written, copied, renamed or
+  /// removed in it, folders made in it) survive a power cut. makeFolder, removeFile,
+  /// renameFile and the entry that writeFile and copyFile create or replace are durable
+  /// only once their folder is flushed. Best effort: a file system that refuses it keeps
+  /// the changes all the same, so it never fails.
+  virtual void flushFolder(const std::filesystem::path& folder) = 0;
 };
 
 /// The real file system. Folders it creates are private to the owner (0700), files too (0600);
@@ -132,6 +146,7 @@ class RealFiles final : public Files {
   void renameFile(const std::filesystem::path& from, const std::filesystem::path& to) override;
   void makeFolder(const std::filesystem::path& folder) override;
   void removeFile(const std::filesystem::path& file) override;
+  void flushFolder(const std::filesystem::path& folder) override;
 };
 
 /// True when anything (file or folder) exists at `path`; never fails.

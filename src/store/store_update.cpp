@@ -95,6 +95,7 @@ void Apply(Files& files, const std::vector<JournalRecord>& records, const Target
     switch (records[i].kind) {
       case JournalRecord::Kind::Write:
         files.writeFile(target, records[i].bytes);
+        files.flushFolder(target.parent_path());
         break;
       case JournalRecord::Kind::Remove:
         if (files.status(target).kind != EntryKind::Missing) {
@@ -238,6 +239,7 @@ void KeyStoreUpdate::commit(Files& files) {
   const std::string bytes = EncodeJournal(records_);
 
   files.writeFile(journal, bytes);
+  files.flushFolder(journal.parent_path());
   // From here on the update is decided and durable: the journal completes it whatever
   // happens, so it counts as done. Reporting it as failed would invite the user to repeat
   // it, and a repeated build moves its position twice.

@@ -295,6 +295,98 @@ TEST(RemoveLeftoverTemporaryFiles, RemovesTemporaryFilesAtAnyDepthAndNothingElse
   EXPECT_EQ(memory.status("/f/.d.tobrel-tmp-Folder").kind, EntryKind::Folder);
 }
 
+// A power cut keeps what the set-up made, file contents written whole, and each folder's
+// entries as they were at its last flush; a folder whose own entry was never flushed goes
+// with everything in it.
+TEST(MemoryFilesPowerCut, KeepsWhatWasFlushedAndNothingElse) {
+  struct Case {
+    const char* name;
+    std::function<void(support::MemoryFiles&)> steps;
+    const char* left;  ///< snapshot() after the cut
+  };
+  const Case cases[] = {
+      {"write without flush", [](auto& m) { m.writeFile("/r/b.txt", "new"); }, "/r/a.txt=old\n"},
+      {"write then flush",
+       [](auto& m) {
+         m.writeFile("/r/b.txt", "new");
+         m.flushFolder("/r");
+       },
+       "/r/a.txt=old\n/r/b.txt=new\n"},
+      {"replacement without flush", [](auto& m) { m.writeFile("/r/a.txt", "new"); },
+       "/r/a.txt=old\n"},
+      {"rename without flush reverts",
+       [](auto& m) {
+         m.writeFile("/r/b.txt", "new");
+         m.flushFolder("/r");
+         m.renameFile("/r/b.txt", "/r/a.txt");
+       },
+       "/r/a.txt=old\n/r/b.txt=new\n"},
+      {"rename then flush",
+       [](auto& m) {
+         m.writeFile("/r/b.txt", "new");
+         m.renameFile("/r/b.txt", "/r/a.txt");
+         m.flushFolder("/r");
+       },
+       "/r/a.txt=new\n"},
+      {"remove without flush comes back", [](auto& m) { m.removeFile("/r/a.txt"); },
+       "/r/a.txt=old\n"},
+      {"remove then flush",
+       [](auto& m) {
+         m.removeFile("/r/a.txt");
+         m.flushFolder("/r");
+       },
+       ""},
+      {"folder whose parent was not flushed",
+       [](auto& m) {
+         m.makeFolder("/r/n");
+         m.writeFile("/r/n/f.txt", "new");
+         m.flushFolder("/r/n");
+       },
+       "/r/a.txt=old\n"},
+      {"folder and parent flushed",
+       [](auto& m) {
+         m.makeFolder("/r/n");
+         m.writeFile("/r/n/f.txt", "new");
+         m.flushFolder("/r/n");
+         m.flushFolder("/r");
+       },
+       "/r/a.txt=old\n/r/n/f.txt=new\n"},
+      {"flush of another folder",
+       [](auto& m) {
+         m.writeFile("/r/a.txt", "new");
+         m.writeFile("/r/s/b.txt", "new");
+         m.flushFolder("/r/s");
+       },
+       "/r/a.txt=old\n/r/s/b.txt=new\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    support::MemoryFiles memory;
+    memory.addFile("/r/a.txt", "old");
+    memory.addFolder("/r/s");
+    c.steps(memory);
+    memory.powerCut();
+    EXPECT_EQ(memory.snapshot(), c.left);
+    // What the cut left is durable in its turn.
+    memory.powerCut();
+    EXPECT_EQ(memory.snapshot(), c.left);
+  }
+}
+
+// The snapshot shows the files as they are now, flushed or not, and a folder lost in a cut
+// is gone for status and listing alike.
+TEST(MemoryFilesPowerCut, SnapshotIsTheCurrentState) {
+  support::MemoryFiles memory;
+  memory.addFolder("/r");
+  memory.makeFolder("/r/n");
+  memory.writeFile("/r/n/f.txt", "new");
+  EXPECT_EQ(memory.snapshot(), "/r/n/f.txt=new\n");
+  memory.powerCut();
+  EXPECT_EQ(memory.snapshot(), "");
+  EXPECT_EQ(memory.status("/r/n").kind, EntryKind::Missing);
+  EXPECT_TRUE(memory.listFolder("/r").empty());
+}
+
 TEST(IsSameOrInside, ComparesResolvedPaths) {
   TempFolder dir;
   const fs::path lavoro = dir.path() / "app" / "LAVORO";

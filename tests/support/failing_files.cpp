@@ -92,4 +92,27 @@ void ForEachFault(Fault fault, const std::function<void(FailingFiles& files, int
   throw std::logic_error("ForEachFault: the run never ended untouched");
 }
 
+void ForEachPowerCut(const std::function<void(MemoryFiles& files)>& prepare,
+                     const std::function<void(Files& files)>& run,
+                     const std::function<void(MemoryFiles& left, int n)>& check) {
+  constexpr int kMostSteps = 100000;
+  for (int n = 1; n <= kMostSteps; ++n) {
+    MemoryFiles memory;
+    prepare(memory);
+    FailingFiles files(memory);
+    files.stopAfter(n);
+    try {
+      run(files);
+    } catch (const Interrupted&) {
+      // the power goes right after the n-th change
+    }
+    memory.powerCut();
+    check(memory, n);
+    if (!files.struck()) {
+      return;
+    }
+  }
+  throw std::logic_error("ForEachPowerCut: the run never ended untouched");
+}
+
 }  // namespace tobrel::support

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/files.h"
+#include "support/memory_files.h"
 
 namespace tobrel::support {
 
@@ -42,6 +43,7 @@ class ForwardingFiles : public Files {
   }
   void makeFolder(const std::filesystem::path& folder) override { inner_.makeFolder(folder); }
   void removeFile(const std::filesystem::path& file) override { inner_.removeFile(file); }
+  void flushFolder(const std::filesystem::path& folder) override { inner_.flushFolder(folder); }
 
  private:
   RealFiles real_;
@@ -85,6 +87,8 @@ class FailingFiles final : public Files {
   void renameFile(const std::filesystem::path& from, const std::filesystem::path& to) override;
   void makeFolder(const std::filesystem::path& folder) override;
   void removeFile(const std::filesystem::path& file) override;
+  /// Passed on; not a change: it neither counts nor fails, as the real one never fails.
+  void flushFolder(const std::filesystem::path& folder) override { inner_.flushFolder(folder); }
 
  private:
   template <typename Change>
@@ -115,5 +119,14 @@ enum class Fault {
 /// The files of each run pass everything on to `inner` (the real file system unless told).
 void ForEachFault(Fault fault, const std::function<void(FailingFiles& files, int n)>& run,
                   Files* inner = nullptr);
+
+/// The power-cut proof of a run. For n = 1, 2 ...: a fresh MemoryFiles is filled by
+/// `prepare`, `run` works on it until right after its n-th change, the power is cut there
+/// (MemoryFiles::powerCut: whatever was not flushed is lost) and `check` gets what is left,
+/// with n. The run that makes fewer than n changes goes its whole way untouched; it too is
+/// cut once it returns and checked, and it is the last.
+void ForEachPowerCut(const std::function<void(MemoryFiles& files)>& prepare,
+                     const std::function<void(Files& files)>& run,
+                     const std::function<void(MemoryFiles& left, int n)>& check);
 
 }  // namespace tobrel::support

@@ -20,6 +20,15 @@ fs::path ParentOf(const fs::path& path) {
   return normal.has_filename() ? normal.parent_path() : normal.parent_path().parent_path();
 }
 
+/// The key of the folder that holds the entry of key `key`.
+std::string ParentKey(const std::string& key) {
+  const size_t slash = key.rfind('/');
+  if (slash == std::string::npos) {
+    return {};
+  }
+  return slash == 0 ? std::string("/") : key.substr(0, slash);
+}
+
 }  // namespace
 
 std::string MemoryFiles::Key(const fs::path& path) {
@@ -42,6 +51,7 @@ void MemoryFiles::addFolder(const fs::path& folder) {
     built /= part;
     if (!part.empty() && part != "/") {
       nodes_[Key(built)].folder = true;
+      durable_[Key(built)].folder = true;
     }
   }
 }
@@ -49,6 +59,37 @@ void MemoryFiles::addFolder(const fs::path& folder) {
 void MemoryFiles::addFile(const fs::path& file, std::string_view bytes) {
   addFolder(ParentOf(file));
   nodes_[Key(file)] = Node{false, std::string(bytes)};
+  durable_[Key(file)] = Node{false, std::string(bytes)};
+}
+
+void MemoryFiles::flushFolder(const fs::path& folder) {
+  const Node* node = find(folder);
+  if (node == nullptr || !node->folder) {
+    return;  // as the real one: nothing to flush, and no failure
+  }
+  const std::string key = Key(folder);
+  std::erase_if(durable_, [&key](const auto& entry) { return ParentKey(entry.first) == key; });
+  for (const auto& [path, child] : nodes_) {
+    if (ParentKey(path) == key) {
+      durable_[path] = child;
+    }
+  }
+}
+
+void MemoryFiles::powerCut() {
+  // An entry survives when it is durable and so is every folder on the way to it: a folder
+  // whose own entry was never flushed takes its flushed entries with it.
+  const auto reachable = [this](const std::string& key) {
+    for (std::string up = ParentKey(key); !up.empty() && up != "/"; up = ParentKey(up)) {
+      const auto found = durable_.find(up);
+      if (found == durable_.end() || !found->second.folder) {
+        return false;
+      }
+    }
+    return true;
+  };
+  std::erase_if(durable_, [&reachable](const auto& entry) { return !reachable(entry.first); });
+  nodes_ = durable_;
 }
 
 std::string MemoryFiles::snapshot() const {

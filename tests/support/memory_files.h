@@ -15,16 +15,31 @@ namespace tobrel::support {
 /// and folders, failing as the real one does (a missing parent, a name taken by a folder, a
 /// missing file) with the same system error codes. Paths are compared as written after
 /// lexical normalisation; it knows no links.
+///
+/// It also knows what a power cut would leave. A file's content is durable as soon as
+/// writeFile or copyFile returns (the real one flushes it before the rename); a folder's
+/// entries (files created, replaced, renamed or removed in it, folders made in it) are
+/// durable only as they stood at the last flushFolder of that folder, and a folder whose own
+/// entry is not durable is lost with all it holds. What addFolder and addFile prepare is
+/// durable at once. powerCut() drops everything else.
 class MemoryFiles final : public Files {
  public:
-  /// Creates `folder` and every folder above it; for preparing a test.
+  /// Creates `folder` and every folder above it, durably; for preparing a test.
   void addFolder(const std::filesystem::path& folder);
-  /// Creates or replaces `file` with `bytes`, and the folders above it; for preparing a test.
+  /// Creates or replaces `file` with `bytes`, and the folders above it, durably; for
+  /// preparing a test.
   void addFile(const std::filesystem::path& file, std::string_view bytes);
   /// Forgets every file and folder.
-  void clear() { nodes_.clear(); }
-  /// Every file with its bytes, as "path=bytes" lines in the order of their paths.
+  void clear() {
+    nodes_.clear();
+    durable_.clear();
+  }
+  /// Every file with its bytes, as "path=bytes" lines in the order of their paths: the
+  /// current state, flushed or not.
   [[nodiscard]] std::string snapshot() const;
+  /// Loses, as a power cut would, every change not yet made durable: afterwards the files
+  /// are what a restarted program would find.
+  void powerCut();
 
   EntryStatus status(const std::filesystem::path& path) override;
   std::string readStart(const std::filesystem::path& file, std::size_t most) override;
@@ -35,6 +50,7 @@ class MemoryFiles final : public Files {
   void renameFile(const std::filesystem::path& from, const std::filesystem::path& to) override;
   void makeFolder(const std::filesystem::path& folder) override;
   void removeFile(const std::filesystem::path& file) override;
+  void flushFolder(const std::filesystem::path& folder) override;
 
  private:
   struct Node {
@@ -47,7 +63,9 @@ class MemoryFiles final : public Files {
   void checkFileTarget(const char* action, const std::filesystem::path& path) const;
   const Node& existingFile(const char* action, const std::filesystem::path& path) const;
 
-  std::map<std::string, Node> nodes_;
+  using Nodes = std::map<std::string, Node>;
+  Nodes nodes_;    ///< what the program sees now
+  Nodes durable_;  ///< each folder's entries as they were last flushed
 };
 
 }  // namespace tobrel::support
