@@ -100,6 +100,7 @@ void Apply(Files& files, const std::vector<JournalRecord>& records, const Target
       case JournalRecord::Kind::Remove:
         if (files.status(target).kind != EntryKind::Missing) {
           files.removeFile(target);
+          files.flushFolder(target.parent_path());
         }
         break;
       case JournalRecord::Kind::MakeFolder:

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -268,6 +271,118 @@ TEST(KeyStoreUpdate, RecoveryAfterAnInterruptionAtAnyPointGivesTheNewStore) {
     RecoverKeyStore(scene.ws, real);
     EXPECT_EQ(scene.now(), expected.after);
   });
+}
+
+/// The store as a restarted program finds it: every file with its bytes, and whether USATE
+/// exists (an empty one shows no file).
+std::string StoreState(support::MemoryFiles& files, const Workspace& ws) {
+  return files.snapshot() + (files.status(ws.usate()).kind == EntryKind::Folder ? "USATE\n" : "");
+}
+
+/// Updates shaped like those of the operations, one after the other: a decryption list build
+/// that creates USATE, encryptions (counter and key list), decryptions that take several
+/// keys into USATE, and a second build that empties USATE again.
+std::vector<std::function<void(Files&)>> UpdatesOfADay(const Workspace& ws) {
+  const StoreSide enc = EncryptionSide(ws);
+  const StoreSide dec = DecryptionSide(ws);
+  const auto build = [ws, dec](int round) {
+    return [ws, dec, round](Files& files) {
+      KeyStoreUpdate update(ws);
+      update.write(dec.keyList, TextLine("lista " + std::to_string(round)));
+      update.emptyUsedKeys(files);
+      update.write(dec.position, NumberLine(100U * static_cast<unsigned>(round)));
+      update.write(dec.counter, TextLine("0"));
+      update.commit(files);
+    };
+  };
+  const auto encryption = [ws, enc](std::uint64_t n) {
+    return [ws, enc, n](Files& files) {
+      KeyStoreUpdate update(ws);
+      update.write(enc.counter, NumberLine(n));
+      update.write(enc.keyList, TextLine("cifratore dopo " + std::to_string(n)));
+      update.commit(files);
+    };
+  };
+  const auto decryption = [ws, dec](std::uint64_t from, std::uint64_t to) {
+    return [ws, dec, from, to](Files& files) {
+      KeyStoreUpdate update(ws);
+      update.write(dec.counter, NumberLine(to));
+      for (std::uint64_t n = from; n <= to; ++n) {
+        update.write(UsedKeyFile(ws, n), TextLine("chiave " + std::to_string(n)));
+      }
+      update.write(dec.keyList, TextLine("decifratore dopo " + std::to_string(to)));
+      update.commit(files);
+    };
+  };
+  return {build(1), encryption(1), decryption(1, 3), encryption(2),
+          build(2), encryption(3), decryption(1, 1)};
+}
+
+// The power-cut proof of the transaction. Whatever was not flushed is lost at a cut after
+// any change of a run of updates; once RecoverKeyStore has run, the store is exactly as it
+// was before or after one update, and never before an update whose commit had returned: the
+// operation that called it goes on as if its keys were taken for good.
+TEST(KeyStoreUpdate, APowerCutAtAnyChangeMixesNoUpdatesAndLosesNoneThatWasDone) {
+  const Workspace ws{"/app"};
+  const auto updates = UpdatesOfADay(ws);
+  const auto prepare = [&ws](support::MemoryFiles& files) {
+    files.addFolder(ws.messaggi());
+    files.addFile(EncryptionSide(ws).keyList, TextLine("cifratore"));
+    files.addFile(EncryptionSide(ws).counter, NumberLine(0));
+    files.addFile(DecryptionSide(ws).keyList, TextLine("decifratore"));
+    files.addFile(DecryptionSide(ws).counter, NumberLine(0));
+    files.addFile(DecryptionSide(ws).position, NumberLine(0));
+  };
+
+  std::vector<std::string> states;
+  {
+    support::MemoryFiles files;
+    prepare(files);
+    states.push_back(StoreState(files, ws));
+    for (const auto& update : updates) {
+      update(files);
+      states.push_back(StoreState(files, ws));
+    }
+  }
+
+  size_t done = 0;  // updates whose commit returned before the cut
+  support::ForEachPowerCut(
+      [&](support::MemoryFiles& files) {
+        done = 0;
+        prepare(files);
+      },
+      [&](Files& files) {
+        for (const auto& update : updates) {
+          update(files);
+          ++done;
+        }
+      },
+      [&](support::MemoryFiles& left, int n) {
+        SCOPED_TRACE("power cut after change " + std::to_string(n) + ", " + std::to_string(done) +
+                     " updates done");
+        const auto recovered = [&] {
+          try {
+            RecoverKeyStore(ws, left);
+          } catch (const FileError& error) {
+            ADD_FAILURE() << "recovery failed: " << error.what();
+          }
+          const std::string now = StoreState(left, ws);
+          const auto found = std::find(states.begin(), states.end(), now);
+          if (found == states.end()) {
+            ADD_FAILURE() << "a mix of updates: " << ::testing::PrintToString(now);
+            return;
+          }
+          const auto at = static_cast<size_t>(found - states.begin());
+          EXPECT_GE(at, done) << "an update that was done is lost";
+          EXPECT_LE(at, done + 1);
+        };
+        recovered();
+        // The next update's journal flushes CHIAVI: what recovery finished must not hang on
+        // the journal it deleted, which that flush makes gone for good.
+        left.flushFolder(ws.chiavi());
+        left.powerCut();
+        recovered();
+      });
 }
 
 // The check looks at the store through the Files given, and names each refusal's cause.
