@@ -281,7 +281,8 @@ std::string StoreState(support::MemoryFiles& files, const Workspace& ws) {
 
 /// Updates shaped like those of the operations, one after the other: a decryption list build
 /// that creates USATE, encryptions (counter and key list), decryptions that take several
-/// keys into USATE, and a second build that empties USATE again.
+/// keys into USATE, a replacement of the working folder, and a second build that empties
+/// USATE again.
 std::vector<std::function<void(Files&)>> UpdatesOfADay(const Workspace& ws) {
   const StoreSide enc = EncryptionSide(ws);
   const StoreSide dec = DecryptionSide(ws);
@@ -314,8 +315,21 @@ std::vector<std::function<void(Files&)>> UpdatesOfADay(const Workspace& ws) {
       update.commit(files);
     };
   };
-  return {build(1), encryption(1), decryption(1, 3), encryption(2),
-          build(2), encryption(3), decryption(1, 1)};
+  // A replacement of the working folder: USATE emptied first, then the archive text,
+  // INFO.txt and the key files of the chosen folder, in three folders of LAVORO.
+  const auto replacement = [ws, dec](Files& files) {
+    KeyStoreUpdate update(ws);
+    update.emptyUsedKeys(files);
+    update.write(ws.archivio() / "ArchDecifra.txt", "archivio salvato");
+    update.write(ws.infoFile(), TextLine("SALVATO"));
+    update.write(dec.keyList, TextLine("decifratore salvato"));
+    update.write(dec.counter, NumberLine(2));
+    update.write(UsedKeyFile(ws, 1), TextLine("chiave salvata 1"));
+    update.write(UsedKeyFile(ws, 2), TextLine("chiave salvata 2"));
+    update.commit(files);
+  };
+  return {build(1), encryption(1), decryption(1, 3), replacement,     encryption(2),
+          build(2), encryption(3), decryption(1, 1), decryption(2, 3)};
 }
 
 // The power-cut proof of the transaction. Whatever was not flushed is lost at a cut after
@@ -327,6 +341,8 @@ TEST(KeyStoreUpdate, APowerCutAtAnyChangeMixesNoUpdatesAndLosesNoneThatWasDone) 
   const auto updates = UpdatesOfADay(ws);
   const auto prepare = [&ws](support::MemoryFiles& files) {
     files.addFolder(ws.messaggi());
+    files.addFile(ws.infoFile(), TextLine("CODICE"));
+    files.addFile(ws.archivio() / "ArchDecifra.txt", "archivio");
     files.addFile(EncryptionSide(ws).keyList, TextLine("cifratore"));
     files.addFile(EncryptionSide(ws).counter, NumberLine(0));
     files.addFile(DecryptionSide(ws).keyList, TextLine("decifratore"));
