@@ -1,5 +1,6 @@
 #include "store/store_update.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <optional>
@@ -89,18 +90,24 @@ std::optional<Targets> ResolveAll(const Workspace& workspace,
 
 /// Makes every change of a journal. Each change is safe to repeat, so a journal can be
 /// applied any number of times.
-void Apply(Files& files, const std::vector<JournalRecord>& records, const Targets& targets) {
+///
+/// Durability: until the journal's deletion reaches the disk, a power cut brings the journal
+/// back and the next RecoverKeyStore makes every change again, so no change needs a flush of
+/// its own. The changes in the journal's folder reach the disk together with its deletion,
+/// through the same folder's flush. Those in other folders would not: each such folder is
+/// flushed once, after the last change, before the journal can be deleted.
+void Apply(Files& files, const std::vector<JournalRecord>& records, const Targets& targets,
+           const std::filesystem::path& journalFolder) {
+  std::vector<std::filesystem::path> otherFolders;
   for (size_t i = 0; i < records.size(); ++i) {
     const std::filesystem::path& target = targets[i];
     switch (records[i].kind) {
       case JournalRecord::Kind::Write:
         files.writeFile(target, records[i].bytes);
-        files.flushFolder(target.parent_path());
         break;
       case JournalRecord::Kind::Remove:
         if (files.status(target).kind != EntryKind::Missing) {
           files.removeFile(target);
-          files.flushFolder(target.parent_path());
         }
         break;
       case JournalRecord::Kind::MakeFolder:
@@ -109,6 +116,17 @@ void Apply(Files& files, const std::vector<JournalRecord>& records, const Target
         }
         break;
     }
+    // Even when this run found nothing to do: an earlier run, stopped before its flush, may
+    // have made the change and left it unflushed.
+    const std::filesystem::path folder = target.parent_path();
+    if (folder != journalFolder &&
+        std::find(otherFolders.begin(), otherFolders.end(), folder) == otherFolders.end()) {
+      otherFolders.push_back(folder);
+    }
+  }
+  for (const std::filesystem::path& folder : otherFolders) {
+    // The changes in USATE, ARCHIVIO or LAVORO, which the journal's deletion would orphan.
+    files.flushFolder(folder);
   }
 }
 
@@ -245,10 +263,10 @@ void KeyStoreUpdate::commit(Files& files) {
   // happens, so it counts as done. Reporting it as failed would invite the user to repeat
   // it, and a repeated build moves its position twice.
   try {
-    Apply(files, records_, *targets);
+    Apply(files, records_, *targets, journal.parent_path());
   } catch (const FileError&) {
     try {
-      Apply(files, records_, *targets);  // once more
+      Apply(files, records_, *targets, journal.parent_path());  // once more
     } catch (const FileError&) {
       return;  // the journal stays; the next RecoverKeyStore, run before any use, finishes it
     }
@@ -285,7 +303,7 @@ Recovery RecoverKeyStore(const Workspace& workspace, Files& files,
     files.removeFile(journal);
     return Recovery::Discarded;
   }
-  Apply(files, *records, *targets);
+  Apply(files, *records, *targets, journal.parent_path());
   files.removeFile(journal);
   if (applied != nullptr) {
     *applied = std::move(*records);
