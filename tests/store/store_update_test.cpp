@@ -362,43 +362,64 @@ TEST(KeyStoreUpdate, APowerCutAtAnyChangeMixesNoUpdatesAndLosesNoneThatWasDone) 
   }
 
   size_t done = 0;  // updates whose commit returned before the cut
-  support::ForEachPowerCut(
-      [&](support::MemoryFiles& files) {
-        done = 0;
-        prepare(files);
-      },
-      [&](Files& files) {
-        for (const auto& update : updates) {
-          update(files);
-          ++done;
-        }
-      },
-      [&](support::MemoryFiles& left, int n) {
-        SCOPED_TRACE("power cut after change " + std::to_string(n) + ", " + std::to_string(done) +
-                     " updates done");
-        const auto recovered = [&] {
+  const auto runAll = [&](Files& files) {
+    done = 0;
+    for (const auto& update : updates) {
+      update(files);
+      ++done;
+    }
+  };
+  // Recovery, the state it leaves, and that state once more after the next update's journal
+  // has flushed CHIAVI: what recovery finished must not hang on the journal it deleted.
+  const auto recoverAndCheck = [&](support::MemoryFiles& left) {
+    for (int round = 0; round < 2; ++round) {
+      try {
+        RecoverKeyStore(ws, left);
+      } catch (const FileError& error) {
+        ADD_FAILURE() << "recovery failed: " << error.what();
+      }
+      const std::string now = StoreState(left, ws);
+      const auto found = std::find(states.begin(), states.end(), now);
+      if (found == states.end()) {
+        ADD_FAILURE() << "a mix of updates: " << ::testing::PrintToString(now);
+        return;
+      }
+      const auto at = static_cast<size_t>(found - states.begin());
+      EXPECT_GE(at, done) << "an update that was done is lost";
+      EXPECT_LE(at, done + 1);
+      left.flushFolder(ws.chiavi());
+      left.powerCut();
+    }
+  };
+
+  support::ForEachPowerCut(prepare, runAll, [&](support::MemoryFiles&, int n) {
+    SCOPED_TRACE("power cut after change " + std::to_string(n) + ", " + std::to_string(done) +
+                 " updates done");
+    // The recovery that follows is cut in its turn, after each of its own changes; each
+    // inner run first brings the files back to what the first cut left.
+    support::ForEachPowerCut(
+        [&](support::MemoryFiles& files) {
+          prepare(files);
+          support::FailingFiles stopping(files);
+          stopping.stopAfter(n);
           try {
-            RecoverKeyStore(ws, left);
+            runAll(stopping);
+          } catch (const support::Interrupted&) {
+          }
+          files.powerCut();
+        },
+        [&](Files& files) {
+          try {
+            RecoverKeyStore(ws, files);
           } catch (const FileError& error) {
             ADD_FAILURE() << "recovery failed: " << error.what();
           }
-          const std::string now = StoreState(left, ws);
-          const auto found = std::find(states.begin(), states.end(), now);
-          if (found == states.end()) {
-            ADD_FAILURE() << "a mix of updates: " << ::testing::PrintToString(now);
-            return;
-          }
-          const auto at = static_cast<size_t>(found - states.begin());
-          EXPECT_GE(at, done) << "an update that was done is lost";
-          EXPECT_LE(at, done + 1);
-        };
-        recovered();
-        // The next update's journal flushes CHIAVI: what recovery finished must not hang on
-        // the journal it deleted, which that flush makes gone for good.
-        left.flushFolder(ws.chiavi());
-        left.powerCut();
-        recovered();
-      });
+        },
+        [&](support::MemoryFiles& left, int m) {
+          SCOPED_TRACE("recovery cut after change " + std::to_string(m));
+          recoverAndCheck(left);
+        });
+  });
 }
 
 // The check looks at the store through the Files given, and names each refusal's cause.
