@@ -125,7 +125,7 @@ void Apply(Files& files, const std::vector<JournalRecord>& records, const Target
     }
   }
   for (const std::filesystem::path& folder : otherFolders) {
-    // The changes in USATE, ARCHIVIO or LAVORO, which the journal's deletion would orphan.
+    // The changes in USATE, ARCHIVIO or LAVORO, which the journal's durable deletion would lose.
     files.flushFolder(folder);
   }
 }
@@ -258,6 +258,7 @@ void KeyStoreUpdate::commit(Files& files) {
   const std::string bytes = EncodeJournal(records_);
 
   files.writeFile(journal, bytes);
+  // The journal, durable before any change is: from here a power cut cannot lose the update.
   files.flushFolder(journal.parent_path());
   // From here on the update is decided and durable: the journal completes it whatever
   // happens, so it counts as done. Reporting it as failed would invite the user to repeat
