@@ -124,7 +124,9 @@ void ForEachFault(Fault fault, const std::function<void(FailingFiles& files, int
 /// `prepare`, `run` works on it until right after its n-th change, the power is cut there
 /// (MemoryFiles::powerCut: whatever was not flushed is lost) and `check` gets what is left,
 /// with n. The run that makes fewer than n changes goes its whole way untouched; it too is
-/// cut once it returns and checked, and it is the last.
+/// cut once it returns and checked, and it is the last. Flushes are not changes: a cut
+/// right after a flush leaves what a cut after the next change leaves, that change being
+/// unflushed.
 void ForEachPowerCut(const std::function<void(MemoryFiles& files)>& prepare,
                      const std::function<void(Files& files)>& run,
                      const std::function<void(MemoryFiles& left, int n)>& check);
