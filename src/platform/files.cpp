@@ -1,8 +1,8 @@
 #include "platform/files.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
-#include <fstream>
 #include <system_error>
 #include <utility>
 #include <vector>
@@ -244,6 +244,25 @@ EntryKind KindOf(const fs::file_status& status) {
   }
 }
 
+/// Fills `bytes` from `fd` in one read of its size; the loop only takes what a file grown or
+/// cut meanwhile, or a system that hands out less at once, leaves over. A file that ends
+/// sooner leaves `bytes` shorter.
+void ReadInto(int fd, std::string& bytes, const fs::path& file) {
+  std::size_t got = 0;
+  while (got < bytes.size()) {
+    std::error_code error;
+    const std::ptrdiff_t step = native::ReadSome(fd, bytes.data() + got, bytes.size() - got, error);
+    if (step < 0) {
+      throw FileError("leggere il file", file, error);
+    }
+    if (step == 0) {
+      break;
+    }
+    got += static_cast<std::size_t>(step);
+  }
+  bytes.resize(got);
+}
+
 }  // namespace
 
 EntryStatus RealFiles::status(const fs::path& path) {
@@ -256,6 +275,9 @@ EntryStatus RealFiles::status(const fs::path& path) {
   result.isLink = fs::is_symlink(own);
   // A link whose target is missing is itself something: it is listed as Other.
   const fs::file_status target = result.isLink ? fs::status(path, error) : own;
+  if (result.isLink) {
+    result.linkError = error;
+  }
   result.kind = KindOf(target);
   if (result.isLink && result.kind == EntryKind::Missing) {
     result.kind = EntryKind::Other;
@@ -280,21 +302,29 @@ std::string RealFiles::readStart(const fs::path& file, std::size_t most) {
     throw FileError("leggere il file", file, error);
   }
   std::string bytes(static_cast<std::size_t>(std::min<std::uintmax_t>(found.size, most)), '\0');
-  // One read of the known size; the loop only takes what a file grown or cut meanwhile, or a
-  // system that hands out less at once, leaves over.
-  std::size_t got = 0;
-  while (got < bytes.size()) {
-    const std::ptrdiff_t step =
-        native::ReadSome(input.get(), bytes.data() + got, bytes.size() - got, error);
-    if (step < 0) {
-      throw FileError("leggere il file", file, error);
-    }
-    if (step == 0) {
-      break;
-    }
-    got += static_cast<std::size_t>(step);
+  ReadInto(input.get(), bytes, file);
+  return bytes;
+}
+
+std::string RealFiles::readAt(const fs::path& file, std::uintmax_t offset, std::size_t count) {
+  const EntryStatus found = status(file);
+  if (found.kind != EntryKind::File) {
+    throw FileError("leggere il file", file, "il file non esiste o non si apre");
   }
-  bytes.resize(got);
+  std::error_code error;
+  Descriptor input(native::OpenForReading(file, error));
+  if (input.get() < 0) {
+    throw FileError("leggere il file", file, error);
+  }
+  const std::uintmax_t available = offset < found.size ? found.size - offset : 0;
+  std::string bytes(static_cast<std::size_t>(std::min<std::uintmax_t>(available, count)), '\0');
+  if (bytes.empty()) {
+    return bytes;
+  }
+  if ((error = native::Seek(input.get(), offset))) {
+    throw FileError("leggere il file", file, error);
+  }
+  ReadInto(input.get(), bytes, file);
   return bytes;
 }
 
@@ -332,18 +362,12 @@ bool PathExists(Files& files, const fs::path& path) {
   }
 }
 
-std::string ReadFile(const fs::path& file) {
-  errno = 0;
-  std::ifstream in(file, std::ios::binary);
-  std::error_code error;
-  if (!in || fs::is_directory(file, error)) {
-    throw ReadFailure(file, "il file non si apre");
+EntryStatus RequireFile(Files& files, const fs::path& file, const std::string& reason) {
+  const EntryStatus found = files.status(file);
+  if (found.kind != EntryKind::File) {
+    throw FileError("leggere il file", file, reason);
   }
-  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) {
-    throw ReadFailure(file, "errore di lettura");
-  }
-  return bytes;
+  return found;
 }
 
 void RemoveAllFilesIn(Files& files, const fs::path& folder) {
