@@ -25,11 +25,6 @@ constexpr size_t kTemporaryRandom = 6;
 /// name a file system takes (255 bytes) can be written whole.
 constexpr size_t kTemporaryNameBytes = 64;
 
-/// The system's error number as the cause of a FileError, which puts it into words.
-std::error_code ErrnoText(int error) {
-  return {error, std::generic_category()};
-}
-
 /// Closes a descriptor on every path out of a scope.
 class Descriptor {
  public:
@@ -151,14 +146,6 @@ std::string SystemCauseText(const std::error_code& cause) {
   }
 #endif
   return "errore di sistema " + std::to_string(cause.value()) + " (" + cause.message() + ")";
-}
-
-FileError ReadFailure(const fs::path& file, const std::string& reason) {
-  const int error = errno;
-  if (error != 0 && error != ENOENT) {
-    return {"leggere il file", file, ErrnoText(error)};
-  }
-  return {"leggere il file", file, reason};
 }
 
 std::string FileErrorText(const FileError& error) {

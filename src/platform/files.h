@@ -42,11 +42,6 @@ class FileError : public std::runtime_error {
 /// The one place where system errors are put into words for the user.
 std::string SystemCauseText(const std::error_code& cause);
 
-/// The FileError of a stream read that failed: the system's error when errno holds one (a
-/// missing file excepted, which is the file's own fault), else `reason`. Clear errno before
-/// opening the stream and call this right after the step that failed.
-FileError ReadFailure(const std::filesystem::path& file, const std::string& reason);
-
 /// What a failed file step tells the user: "Non è stato possibile " + the action + ":", the
 /// path, and for an error the system reported, "Causa: " + its Italian text, each after two
 /// line breaks.
