@@ -82,6 +82,31 @@ TYPED_TEST(EveryFiles, ReadsWhatItWroteWholeUnderALimitAndByFirstLine) {
   EXPECT_EQ(files.readFirstLine(file, 10), "");
 }
 
+TYPED_TEST(EveryFiles, ReadsAWindowAtAnOffsetAndNothingPastTheEnd) {
+  Files& files = this->backend.files;
+  const fs::path file = this->backend.root() / "testo.txt";
+  files.writeFile(file, "abcdefghij");
+  struct Case {
+    std::uintmax_t offset;
+    std::size_t count;
+    std::string window;
+  };
+  const Case cases[] = {
+      {0, 3, "abc"}, {7, 3, "hij"}, {8, 5, "ij"}, {10, 1, ""}, {std::uintmax_t{1} << 40U, 4, ""},
+      {2, 0, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.offset) + " " + std::to_string(c.count));
+    EXPECT_EQ(files.readAt(file, c.offset, c.count), c.window);
+  }
+  files.makeFolder(this->backend.root() / "cartella");
+  for (const fs::path& notAFile :
+       {this->backend.root() / "manca.txt", this->backend.root() / "cartella"}) {
+    SCOPED_TRACE(Utf8OfPath(notAFile));
+    EXPECT_THROW(files.readAt(notAFile, 0, 0), FileError);  // even for no bytes
+  }
+}
+
 TYPED_TEST(EveryFiles, ListsAFolderByNameWithTheKindOfEachEntry) {
   Files& files = this->backend.files;
   const fs::path root = this->backend.root();
