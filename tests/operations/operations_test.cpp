@@ -6,12 +6,14 @@
 #include <filesystem>
 #include <functional>
 #include <set>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "operations/outcome.h"
 #include "operations/working_folder.h"
+#include "platform/utf8_path.h"
 #include "store/store_files.h"
 #include "store/store_update.h"
 #include "support/failing_files.h"
@@ -51,31 +53,55 @@ const OperationEntry& Command(std::string_view command) {
                        [&](const OperationEntry& entry) { return entry.command == command; });
 }
 
-/// Every read and change of every operation goes through the Files it is given: the whole
-/// life of a working folder runs here on a file system in memory, under a folder that does
-/// not exist on the disk, so a step that reached the disk would find nothing there, fail,
-/// or leave that folder behind.
-TEST(OperationTable, EveryOperationRunsWhollyOnAFileSystemInMemory) {
+/// A working folder and a desk on a file system in memory, under a folder that does not
+/// exist on the disk: a step that reached the disk would find nothing there, fail, or leave
+/// that folder behind.
+class InMemory : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_FALSE(fs::exists(root)); }
+  void TearDown() override { EXPECT_FALSE(fs::exists(root)); }
+
+  /// The desk with two texts and an empty folder for a backup, and the program started once.
+  void firstStart() {
+    files.clear();
+    files.addFolder(ws.appFolder);
+    files.addFolder(backup);
+    files.addFile(ws.helpFile(), "guida");
+    files.addFile(desk / "Lettera.txt", "Caro Bruno,\r\nti scrivo.");
+    files.addFile(desk / "Nota.txt", "una nota\r\n");
+    state = WindowState{};
+    ScriptedDialogs quiet;
+    ASSERT_TRUE(CompleteWorkingFolder(ws, quiet, files, state));
+    files.addFile(EncryptionSide(ws).archive, archive);
+    files.addFile(DecryptionSide(ws).archive, archive);
+  }
+
+  /// Runs the option of `command` on `chosen` through `through`, every question answered Yes.
+  Outcome run(std::string_view command, const fs::path& chosen, Files& through,
+              ScriptedDialogs& dialogs) {
+    dialogs.chosenFiles = {chosen};
+    dialogs.chosenFolders = {chosen};
+    dialogs.answers = {Answer::Yes, Answer::Yes, Answer::Yes};
+    return Command(command).run(ws, dialogs, through, state);
+  }
+
   const fs::path root = "/nonexistent-tobrel-memory";
-  ASSERT_FALSE(fs::exists(root));
   const Workspace ws{root / "app"};
   const fs::path desk = root / "scrivania";
   const fs::path backup = desk / "copia";
-  MemoryFiles files;
-  files.addFolder(ws.appFolder);
-  files.addFolder(backup);
-  files.addFile(ws.helpFile(), "guida");
-  files.addFile(desk / "Lettera.txt", "Caro Bruno,\r\nti scrivo.");
-  files.addFile(desk / "Nota.txt", "una nota\r\n");
-  WindowState state;
-
-  // The first start builds the working folder.
-  ScriptedDialogs quiet;
-  ASSERT_TRUE(CompleteWorkingFolder(ws, quiet, files, state));
-  CheckHelpFile(ws, quiet, files);
+  const fs::path message = ws.messaggi() / u8"Lettera©1cfr.txt";
   const std::string archive = support::ReadBytes(fs::path(TOBREL_TESTDATA) / "archive_sample.txt");
-  files.addFile(EncryptionSide(ws).archive, archive);
-  files.addFile(DecryptionSide(ws).archive, archive);
+  MemoryFiles files;
+  WindowState state;
+};
+
+/// Every read and change of every operation goes through the Files it is given: the whole
+/// life of a working folder runs on the file system in memory.
+TEST_F(InMemory, EveryOperationAndTheStartRunWhollyOnTheFilesGiven) {
+  firstStart();
+  ScriptedDialogs quiet;
+  CheckHelpFile(ws, quiet, files);
+  EXPECT_TRUE(quiet.events.empty());
   // An update cut short right after its journal: the next start finishes it.
   {
     support::FailingFiles stopping(files);
@@ -92,35 +118,30 @@ TEST(OperationTable, EveryOperationRunsWhollyOnAFileSystemInMemory) {
   struct Step {
     std::string_view command;
     fs::path chosen;
-    Outcome outcome;
     std::function<void()> check;
   };
   const Step steps[] = {
-      {"cifratore",
-       {},
-       Outcome::Done,
-       [&] { EXPECT_TRUE(HasKeyOnTop(files, EncryptionSide(ws).keyList)); }},
+      {"cifratore", {}, [&] { EXPECT_TRUE(HasKeyOnTop(files, EncryptionSide(ws).keyList)); }},
       {"decifratore",
        {},
-       Outcome::Done,
        [&] {
          EXPECT_EQ(ReadKeyList(files, DecryptionSide(ws).keyList),
                    ReadKeyList(files, EncryptionSide(ws).keyList));
        }},
-      {"cifra", desk / "Lettera.txt", Outcome::Done,
+      {"cifra", desk / "Lettera.txt",
        [&] {
          EXPECT_EQ(ReadNumberFile(files, EncryptionSide(ws).counter).value, 1.0);
-         EXPECT_EQ(files.status(ws.messaggi() / u8"Lettera©1cfr.txt").kind, EntryKind::File);
+         EXPECT_EQ(files.status(message).kind, EntryKind::File);
        }},
-      {"decifra", ws.messaggi() / u8"Lettera©1cfr.txt", Outcome::Done,
+      {"decifra", message,
        [&] {
          EXPECT_EQ(files.readFile(ws.messaggi() / u8"Lettera÷1.txt", 100),
                    "Caro Bruno,\r\nti scrivo.\r\n");
          EXPECT_EQ(ReadNumberFile(files, DecryptionSide(ws).counter).value, 1.0);
        }},
-      {"hash", desk / "Nota.txt", Outcome::Done,
+      {"hash", desk / "Nota.txt",
        [&] { EXPECT_EQ(files.readFile(ws.messaggi() / "Nota_VER.txt", 100), "una nota\r\n\r\n"); }},
-      {"salva", backup, Outcome::Done,
+      {"salva", backup,
        [&] {
          EXPECT_EQ(files.readFile(backup / "CHIAVI" / "CodiceCfr.txt", 100),
                    files.readFile(EncryptionSide(ws).counter, 100));
@@ -128,21 +149,87 @@ TEST(OperationTable, EveryOperationRunsWhollyOnAFileSystemInMemory) {
          // The copy brought back under another code, as a correspondent's would come.
          files.writeFile(backup / "INFO.txt", "BRUNO-02\r\n");
        }},
-      {"cambia", backup, Outcome::Done,
-       [&] { EXPECT_EQ(files.readFile(ws.infoFile(), 100), "BRUNO-02\r\n"); }},
-      {"verifica", {}, Outcome::Done, [&] { EXPECT_EQ(state.currentFolderCode, "BRUNO-02"); }},
+      {"cambia", backup, [&] { EXPECT_EQ(files.readFile(ws.infoFile(), 100), "BRUNO-02\r\n"); }},
+      {"verifica", {}, [&] { EXPECT_EQ(state.currentFolderCode, "BRUNO-02"); }},
   };
   for (const Step& step : steps) {
     SCOPED_TRACE(step.command);
     ScriptedDialogs dialogs;
-    dialogs.chosenFiles = {step.chosen};
-    dialogs.chosenFolders = {step.chosen};
-    dialogs.answers = {Answer::Yes, Answer::Yes, Answer::Yes};
-    EXPECT_EQ(Command(step.command).run(ws, dialogs, files, state), step.outcome)
+    EXPECT_EQ(run(step.command, step.chosen, files, dialogs), Outcome::Done)
         << (dialogs.messages().empty() ? std::string() : dialogs.messages().back().text);
     step.check();
   }
-  EXPECT_FALSE(fs::exists(root));
+}
+
+/// Whichever read of an option or of the start the system refuses: the option changes
+/// nothing unless it completes, and a failure it tells names the system's cause.
+TEST_F(InMemory, AReadTheSystemRefusesIsToldWithItsCauseAndChangesNothing) {
+  const auto ready = [&] {
+    firstStart();
+    ScriptedDialogs quiet;
+    for (const auto& [command, chosen] : {std::pair<std::string_view, fs::path>{"cifratore", {}},
+                                          {"decifratore", {}},
+                                          {"cifra", desk / "Lettera.txt"},
+                                          {"salva", backup}}) {
+      ASSERT_EQ(run(command, chosen, files, quiet), Outcome::Done) << command;
+    }
+  };
+  // The key store: its lists, counters, positions, used keys and archive texts.
+  const auto store = [&] {
+    std::string lines;
+    std::istringstream all(files.snapshot());
+    for (std::string line; std::getline(all, line);) {
+      if (line.starts_with(GenericUtf8OfPath(ws.chiavi())) ||
+          line.starts_with(GenericUtf8OfPath(ws.archivio()))) {
+        lines += line + "\n";
+      }
+    }
+    return lines;
+  };
+  const std::string cause =
+      "\n\nCausa: " + SystemCauseText(std::make_error_code(std::errc::io_error));
+  struct Row {
+    std::string_view command;  ///< empty: the start of the program
+    fs::path chosen;
+  };
+  const Row rows[] = {
+      {{}, {}},
+      {"cifratore", {}},
+      {"decifratore", {}},
+      {"cifra", desk / "Nota.txt"},
+      {"decifra", message},
+      {"hash", desk / "Nota.txt"},
+      {"salva", backup},
+      {"cambia", backup},
+      {"verifica", {}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.command.empty() ? "avvio" : row.command);
+    int told = 0;
+    support::ForEachFault(
+        support::Fault::FailRead,
+        [&](support::FailingFiles& failing, int n) {
+          SCOPED_TRACE(n);
+          ready();
+          const std::string before = store();
+          failing.failWith(std::make_error_code(std::errc::io_error));
+          ScriptedDialogs dialogs;
+          const bool done = row.command.empty()
+                                ? CompleteWorkingFolder(ws, dialogs, failing, state)
+                                : run(row.command, row.chosen, failing, dialogs) == Outcome::Done;
+          if (!done) {
+            EXPECT_EQ(store(), before);
+          }
+          for (const Message& shown : dialogs.messages()) {
+            if (shown.text.find("Non è stato possibile leggere il file:") != std::string::npos) {
+              EXPECT_NE(shown.text.find(cause), std::string::npos) << shown.text;
+              ++told;
+            }
+          }
+        },
+        &files);
+    EXPECT_GT(told, 0);
+  }
 }
 
 }  // namespace
