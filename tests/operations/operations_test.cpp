@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "operations/outcome.h"
+#include "operations/verification_copy.h"
 #include "operations/working_folder.h"
 #include "platform/utf8_path.h"
 #include "store/store_files.h"
@@ -76,6 +77,32 @@ class InMemory : public ::testing::Test {
     files.addFile(DecryptionSide(ws).archive, archive);
   }
 
+  /// After the first start: both key lists built, one message encrypted, a backup saved.
+  void ready() {
+    firstStart();
+    ScriptedDialogs quiet;
+    for (const auto& [command, chosen] : {std::pair<std::string_view, fs::path>{"cifratore", {}},
+                                          {"decifratore", {}},
+                                          {"cifra", desk / "Lettera.txt"},
+                                          {"salva", backup}}) {
+      ASSERT_EQ(run(command, chosen, files, quiet), Outcome::Done) << command;
+    }
+    files.writeFile(ws.infoFile(), "ANNA-01\r\n");
+  }
+
+  /// The key store as it stands: its lists, counters, positions, used keys and archive texts.
+  std::string store() const {
+    std::string lines;
+    std::istringstream all(files.snapshot());
+    for (std::string line; std::getline(all, line);) {
+      if (line.starts_with(GenericUtf8OfPath(ws.chiavi())) ||
+          line.starts_with(GenericUtf8OfPath(ws.archivio()))) {
+        lines += line + "\n";
+      }
+    }
+    return lines;
+  }
+
   /// Runs the option of `command` on `chosen` through `through`, every question answered Yes.
   Outcome run(std::string_view command, const fs::path& chosen, Files& through,
               ScriptedDialogs& dialogs) {
@@ -91,8 +118,44 @@ class InMemory : public ::testing::Test {
   const fs::path backup = desk / "copia";
   const fs::path message = ws.messaggi() / u8"Lettera©1cfr.txt";
   const std::string archive = support::ReadBytes(fs::path(TOBREL_TESTDATA) / "archive_sample.txt");
+  const std::string cause =
+      "\n\nCausa: " + SystemCauseText(std::make_error_code(std::errc::io_error));
   MemoryFiles files;
   WindowState state;
+};
+
+/// Passes everything on, noting the path of each read of content (a file's bytes or a
+/// folder's listing) in the order FailingFiles counts reads.
+class ReadLog final : public support::ForwardingFiles {
+ public:
+  using ForwardingFiles::ForwardingFiles;
+  EntryStatus status(const fs::path& path) override {
+    reads.push_back({});
+    return ForwardingFiles::status(path);
+  }
+  std::string readStart(const fs::path& file, std::size_t most) override {
+    reads.push_back(file);
+    return ForwardingFiles::readStart(file, most);
+  }
+  std::string readAt(const fs::path& file, std::uintmax_t offset, std::size_t count) override {
+    reads.push_back(file);
+    return ForwardingFiles::readAt(file, offset, count);
+  }
+  std::vector<FolderEntry> listFolder(const fs::path& folder) override {
+    reads.push_back(folder);
+    return ForwardingFiles::listFolder(folder);
+  }
+  /// The read of `path` that was its `which`-th (from 1), counted from 1 among all reads as
+  /// FailingFiles::failReadAt takes it; 0 when `path` was read fewer times.
+  [[nodiscard]] int readOf(const fs::path& path, int which) const {
+    for (std::size_t i = 0; i < reads.size(); ++i) {
+      if (reads[i] == path && --which == 0) {
+        return static_cast<int>(i) + 1;
+      }
+    }
+    return 0;
+  }
+  std::vector<fs::path> reads;  ///< empty for a status
 };
 
 /// Every read and change of every operation goes through the Files it is given: the whole
@@ -164,30 +227,6 @@ TEST_F(InMemory, EveryOperationAndTheStartRunWhollyOnTheFilesGiven) {
 /// Whichever read of an option or of the start the system refuses: the option changes
 /// nothing unless it completes, and a failure it tells names the system's cause.
 TEST_F(InMemory, AReadTheSystemRefusesIsToldWithItsCauseAndChangesNothing) {
-  const auto ready = [&] {
-    firstStart();
-    ScriptedDialogs quiet;
-    for (const auto& [command, chosen] : {std::pair<std::string_view, fs::path>{"cifratore", {}},
-                                          {"decifratore", {}},
-                                          {"cifra", desk / "Lettera.txt"},
-                                          {"salva", backup}}) {
-      ASSERT_EQ(run(command, chosen, files, quiet), Outcome::Done) << command;
-    }
-  };
-  // The key store: its lists, counters, positions, used keys and archive texts.
-  const auto store = [&] {
-    std::string lines;
-    std::istringstream all(files.snapshot());
-    for (std::string line; std::getline(all, line);) {
-      if (line.starts_with(GenericUtf8OfPath(ws.chiavi())) ||
-          line.starts_with(GenericUtf8OfPath(ws.archivio()))) {
-        lines += line + "\n";
-      }
-    }
-    return lines;
-  };
-  const std::string cause =
-      "\n\nCausa: " + SystemCauseText(std::make_error_code(std::errc::io_error));
   struct Row {
     std::string_view command;  ///< empty: the start of the program
     fs::path chosen;
@@ -229,6 +268,61 @@ TEST_F(InMemory, AReadTheSystemRefusesIsToldWithItsCauseAndChangesNothing) {
         },
         &files);
     EXPECT_GT(told, 0);
+  }
+}
+
+/// The reads that go through Files, each refused in turn by the system: the option stops,
+/// tells that file and the system's cause, and leaves the key store as it was.
+TEST_F(InMemory, EachReadOfAFileTheSystemRefusesIsToldWithThatFileAndCause) {
+  struct Row {
+    std::string_view command;  ///< empty: the start of the program
+    fs::path chosen;
+    fs::path refused;
+    int which = 1;  ///< which read of it: the first may be one that takes a failure as "none"
+  };
+  const Row rows[] = {
+      {{}, {}, ws.infoFile()},
+      {"cifratore", {}, EncryptionSide(ws).archive},
+      {"decifratore", {}, DecryptionSide(ws).archive},
+      {"cifra", desk / "Nota.txt", desk / "Nota.txt"},
+      {"cifra", desk / "Nota.txt", EncryptionSide(ws).counter},
+      {"decifra", message, message},
+      {"decifra", message, DecryptionSide(ws).counter},
+      {"decifra", message, DecryptionSide(ws).keyList, 2},  // the first only looks for a key
+      {"hash", desk / "Nota.txt", desk / "Nota.txt"},
+      {"hash", desk / "Nota.txt", VerificationNumberFile(ws)},
+      {"salva", backup, EncryptionSide(ws).counter},
+      {"cambia", backup, backup / "CHIAVI" / "CodiceCfr.txt"},
+      {"verifica", {}, ws.infoFile()},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(std::string(row.command.empty() ? "avvio" : row.command) + ", " +
+                 Utf8OfPath(row.refused));
+    const auto runRow = [&](Files& through, ScriptedDialogs& dialogs) {
+      return row.command.empty() ? CompleteWorkingFolder(ws, dialogs, through, state)
+                                 : run(row.command, row.chosen, through, dialogs) == Outcome::Done;
+    };
+    ready();
+    ReadLog log(files);
+    ScriptedDialogs untouched;
+    ASSERT_TRUE(runRow(log, untouched));
+    const int n = log.readOf(row.refused, row.which);
+    ASSERT_GT(n, 0) << "never read";
+
+    ready();
+    const std::string before = store();
+    support::FailingFiles failing(files);
+    failing.failReadAt(n);
+    failing.failWith(std::make_error_code(std::errc::io_error));
+    ScriptedDialogs dialogs;
+    EXPECT_FALSE(runRow(failing, dialogs));
+    EXPECT_EQ(store(), before);
+    const std::string told =
+        "Non è stato possibile leggere il file:\n\n" + Utf8OfPath(row.refused) + cause;
+    const std::vector<Message> shown = dialogs.messages();
+    EXPECT_TRUE(std::any_of(shown.begin(), shown.end(), [&](const Message& m) {
+      return m.text.find(told) != std::string::npos;
+    })) << (shown.empty() ? std::string("nothing shown") : shown.back().text);
   }
 }
 
