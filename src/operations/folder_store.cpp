@@ -112,7 +112,8 @@ void ReadFolder(Files& files, FolderStore& store, const fs::path& root, const st
   try {
     found = files.listFolder(folder);
   } catch (const FileError& failure) {
-    // The save names a folder it cannot list by the system's own words.
+    // A listing the system refuses keeps the system's own words as its reason, which the
+    // message of a save or a replace leaves out: their messages stay as they always read.
     if (!failure.cause()) {
       throw;
     }
