@@ -279,18 +279,7 @@ EntryStatus RealFiles::status(const fs::path& path) {
 }
 
 std::string RealFiles::readStart(const fs::path& file, std::size_t most) {
-  const EntryStatus found = status(file);
-  if (found.kind != EntryKind::File) {
-    throw FileError("leggere il file", file, "il file non esiste o non si apre");
-  }
-  std::error_code error;
-  Descriptor input(native::OpenForReading(file, error));
-  if (input.get() < 0) {
-    throw FileError("leggere il file", file, error);
-  }
-  std::string bytes(static_cast<std::size_t>(std::min<std::uintmax_t>(found.size, most)), '\0');
-  ReadInto(input.get(), bytes, file);
-  return bytes;
+  return readAt(file, 0, most);
 }
 
 std::string RealFiles::readAt(const fs::path& file, std::uintmax_t offset, std::size_t count) {
@@ -308,7 +297,7 @@ std::string RealFiles::readAt(const fs::path& file, std::uintmax_t offset, std::
   if (bytes.empty()) {
     return bytes;
   }
-  if ((error = native::Seek(input.get(), offset))) {
+  if (offset != 0 && (error = native::Seek(input.get(), offset))) {
     throw FileError("leggere il file", file, error);
   }
   ReadInto(input.get(), bytes, file);
