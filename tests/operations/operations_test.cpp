@@ -224,9 +224,10 @@ TEST_F(InMemory, EveryOperationAndTheStartRunWhollyOnTheFilesGiven) {
   }
 }
 
-/// Whichever read of an option or of the start the system refuses: the option changes
-/// nothing unless it completes, and a failure it tells names the system's cause.
-TEST_F(InMemory, AReadTheSystemRefusesIsToldWithItsCauseAndChangesNothing) {
+/// Whichever read of an option or of the start the system refuses: the key store stays as it
+/// was unless the option completes, and a file it tells it could not read comes with the
+/// system's cause. (Some reads take a refusal as "nothing there" and go on by design.)
+TEST_F(InMemory, AnyReadRefusedLeavesTheKeyStoreUnlessTheOptionCompletes) {
   struct Row {
     std::string_view command;  ///< empty: the start of the program
     fs::path chosen;
