@@ -341,6 +341,10 @@ bool PathExists(Files& files, const fs::path& path) {
 EntryStatus RequireFile(Files& files, const fs::path& file, const std::string& reason) {
   const EntryStatus found = files.status(file);
   if (found.kind != EntryKind::File) {
+    // A link the system refuses to follow (a loop, a permission) is told with that cause.
+    if (found.linkError && found.linkError != std::errc::no_such_file_or_directory) {
+      throw FileError("leggere il file", file, found.linkError);
+    }
     throw FileError("leggere il file", file, reason);
   }
   return found;

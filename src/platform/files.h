@@ -148,8 +148,8 @@ bool PathExists(const std::filesystem::path& path);
 bool PathExists(Files& files, const std::filesystem::path& path);
 
 /// The status of `file`, which must be a file (or a link to one): anything else there, or
-/// nothing, throws FileError("leggere il file", file, `reason`); a status the system refuses
-/// throws with the system's cause.
+/// nothing, throws FileError("leggere il file", file, `reason`); a status the system refuses,
+/// or a link it refuses to follow, throws with the system's cause.
 EntryStatus RequireFile(Files& files, const std::filesystem::path& file, const std::string& reason);
 
 /// Deletes every file directly inside `folder` (subfolders stay); a folder without files is

@@ -230,6 +230,40 @@ TEST(RealFiles, AFailedChangeLeavesEverythingAsItWas) {
   EXPECT_EQ(Snapshot(dir.path()), before);
 }
 
+// A reader's own reason for what is no file; the system's cause for a link it will not follow.
+TEST(RequireFile, GivesTheReadersReasonOrTheSystemsCause) {
+  TempFolder dir;
+  WriteBytes(dir.path() / "a.txt", "abc");
+  fs::create_directory(dir.path() / "cartella");
+  std::error_code linking;
+  fs::create_symlink(dir.path() / "anello", dir.path() / "anello", linking);
+  fs::create_symlink(dir.path() / "manca.txt", dir.path() / "rotto", linking);
+  fs::create_symlink(dir.path() / "a.txt", dir.path() / "link.txt", linking);
+  RealFiles files;
+  EXPECT_EQ(RequireFile(files, dir.path() / "a.txt", "no").size, 3U);
+  struct Case {
+    const char* name;
+    std::string causeText;
+  };
+  std::vector<Case> cases = {{"manca.txt", "no"}, {"cartella", "no"}};
+  if (!linking) {
+    EXPECT_EQ(RequireFile(files, dir.path() / "link.txt", "no").size, 3U);
+    cases.push_back({"rotto", "no"});
+    cases.push_back({"anello", SystemCauseText(std::make_error_code(
+                                   std::errc::too_many_symbolic_link_levels))});
+  }
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    try {
+      RequireFile(files, dir.path() / c.name, "no");
+      ADD_FAILURE() << "no file, yet accepted";
+    } catch (const FileError& error) {
+      EXPECT_EQ(error.causeText(), c.causeText);
+      EXPECT_EQ(error.action(), "leggere il file");
+    }
+  }
+}
+
 TEST(PathExistsTest, IsTrueForFilesAndFoldersAlike) {
   TempFolder dir;
   WriteBytes(dir.path() / "empty.txt", "");
