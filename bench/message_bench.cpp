@@ -269,7 +269,7 @@ void BM_ReadMessageFile(benchmark::State& state) {
   store.files.writeFile(store.messageFile(), LongestMessageFile(store.text, LongestKeyBytes()));
   HeapMeterRestart();
   for (auto _ : state) {
-    MessageFileReader reader(store.messageFile());
+    MessageFileReader reader(store.files, store.messageFile());
     benchmark::DoNotOptimize(reader.readCount());
     long sum = 0;
     while (const std::optional<int> value = reader.readValue()) {

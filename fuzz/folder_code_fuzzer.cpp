@@ -13,6 +13,7 @@
 #include "fuzz_support.h"
 #include "operations/working_folder.h"
 #include "platform/cp1252.h"
+#include "platform/files.h"
 #include "store/workspace.h"
 
 using tobrel::fuzz::Check;
@@ -22,7 +23,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const tobrel::Workspace workspace{tobrel::fuzz::ScratchFolder()};
   tobrel::fuzz::WriteBytes(workspace.infoFile(), bytes);
 
-  const std::string code = tobrel::ReadFolderCode(workspace);
+  tobrel::RealFiles files;
+  const std::string code = tobrel::ReadFolderCode(workspace, files);
 
   const std::optional<std::string> raw = tobrel::Utf8ToCp1252(code);
   Check(raw.has_value(), "the code is Windows-1252 text turned into UTF-8");

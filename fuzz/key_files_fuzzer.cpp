@@ -52,8 +52,9 @@ void CheckKeyList(const std::string& bytes, const fs::path& file) {
   const std::vector<std::string> lines = tobrel::SplitLines(bytes);
   Check(lines == LinesByHand(bytes), "the lines end at CR LF, LF or CR");
   Check(tobrel::SplitLines(tobrel::LinesFile(lines)) == lines, "written lines read back");
-  Check(tobrel::ReadKeyList(file) == lines, "the file reads as its bytes");
-  Check(tobrel::ReadFirstLine(file) == (lines.empty() ? std::string() : lines.front()),
+  tobrel::RealFiles files;
+  Check(tobrel::ReadKeyList(files, file) == lines, "the file reads as its bytes");
+  Check(tobrel::ReadFirstLine(files, file) == (lines.empty() ? std::string() : lines.front()),
         "the first line is the first of the lines");
 }
 
@@ -63,7 +64,8 @@ void CheckCounter(const std::string& bytes, const fs::path& file) {
         "an item is present unless the file holds only blanks");
   Check(item.present || !item.value, "no value without an item");
   Check(!item.value || !std::isnan(*item.value), "never NaN");
-  const tobrel::NumberItem read = tobrel::ReadNumberFile(file);
+  tobrel::RealFiles files;
+  const tobrel::NumberItem read = tobrel::ReadNumberFile(files, file);
   Check(read.present == item.present && read.value == item.value, "the file reads as its bytes");
 }
 
@@ -85,7 +87,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   // The lookup: key n of the list is line n - counter; every key before the counter would be
   // archived in USATE, which holds none here.
-  const auto found = tobrel::FindDecryptionKey(workspace, messageNumber);
+  tobrel::RealFiles files;
+  const auto found = tobrel::FindDecryptionKey(workspace, files, messageNumber);
   if (const auto* key = std::get_if<tobrel::DecryptionKey>(&found)) {
     const std::vector<std::string> lines = tobrel::SplitLines(keyList);
     Check(key->fromList() && key->offset >= 1 && key->offset <= lines.size() &&

@@ -47,7 +47,8 @@ void CheckNameRoundTrip(std::string base, std::uint64_t number) {
 void CheckReader(const std::string& bytes) {
   const fs::path file = tobrel::fuzz::ScratchFolder() / "message.txt";
   tobrel::fuzz::WriteBytes(file, bytes);
-  tobrel::MessageFileReader reader(file);
+  tobrel::RealFiles files;
+  tobrel::MessageFileReader reader(files, file);
   const std::optional<double> count = reader.readCount();
   Check(count.has_value() == !bytes.empty(), "a file with any byte has a first line");
   // Every value takes at least one byte, so the values end before the bytes do.

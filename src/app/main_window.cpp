@@ -366,7 +366,7 @@ bool MainWindow::start() {
     return false;
   }
   dialogs_->showCodeLabel(StartupCodeLabel(state_.currentFolderCode));
-  CheckHelpFile(workspace_, *dialogs_);
+  CheckHelpFile(workspace_, *dialogs_, files_);
   for (size_t i = 0; i < options_.size(); ++i) {
     options_[i]->setToolTip(QtText(OptionControlOf(kOptionOperations.at(i)).hover));
   }

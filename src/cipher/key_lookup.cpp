@@ -10,11 +10,12 @@
 namespace tobrel {
 
 std::variant<DecryptionKey, KeyLookupFailure> FindDecryptionKey(const Workspace& workspace,
+                                                                Files& files,
                                                                 double messageNumber) {
   const StoreSide side = DecryptionSide(workspace);
   std::optional<std::uint64_t> counter;
   try {
-    const NumberItem item = ReadNumberFile(side.counter);
+    const NumberItem item = ReadNumberFile(files, side.counter);
     if (item.value) {
       // A counter that is not a whole number would send the lookup to the wrong keys and
       // make it overwrite archived ones, so it counts as unreadable.
@@ -40,7 +41,7 @@ std::variant<DecryptionKey, KeyLookupFailure> FindDecryptionKey(const Workspace&
     const bool archived = *n <= *counter;
     key.offset = archived ? 0 : *n - *counter;
     const std::vector<std::string> lines =
-        ReadKeyList(archived ? UsedKeyFile(workspace, *n) : side.keyList);
+        ReadKeyList(files, archived ? UsedKeyFile(workspace, *n) : side.keyList);
     const std::uint64_t line = archived ? 1 : key.offset;
     if (lines.size() < line) {
       return KeyLookupFailure::KeyMissing;  // also a file with no line at all
@@ -58,7 +59,7 @@ std::variant<DecryptionKey, KeyLookupFailure> FindDecryptionKey(const Workspace&
 void TakeDecryptionKeys(const Workspace& workspace, Files& files, std::uint64_t messageNumber,
                         const DecryptionKey& key) {
   const StoreSide side = DecryptionSide(workspace);
-  const std::vector<std::string> lines = ReadKeyList(side.keyList);
+  const std::vector<std::string> lines = ReadKeyList(files, side.keyList);
   KeyStoreUpdate update(workspace);
   update.write(side.counter, NumberLine(messageNumber));
   for (std::uint64_t k = 1; k < key.offset; ++k) {

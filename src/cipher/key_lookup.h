@@ -31,7 +31,7 @@ enum class KeyLookupFailure {
 /// permission): no fault of the store, and the user must be told what happened. A missing
 /// or damaged file is a KeyLookupFailure.
 std::variant<DecryptionKey, KeyLookupFailure> FindDecryptionKey(const Workspace& workspace,
-                                                                double messageNumber);
+                                                                Files& files, double messageNumber);
 
 /// Records, as one key store update, that the keys up to `messageNumber` are taken: the
 /// counter becomes n, every key skipped over and the key itself are archived in USATE, and

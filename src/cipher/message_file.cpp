@@ -1,11 +1,9 @@
 #include "cipher/message_file.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
-#include <fstream>
 
 #include "cipher/helpers.h"
 #include "platform/utf8_path.h"
@@ -55,22 +53,9 @@ std::string MessageFileName(std::string_view baseName, double messageNumber) {
   return std::string(baseName) + std::string(kFieldMark) + NumberText(messageNumber) + "cfr.txt";
 }
 
-MessageFileReader::MessageFileReader(const std::filesystem::path& file) {
-  errno = 0;
-  std::ifstream in(file, std::ios::binary);
-  std::error_code error;
-  if (!in || std::filesystem::is_directory(file, error)) {
-    throw ReadFailure(file, "il file non si apre");
-  }
-  const std::uintmax_t size = std::filesystem::file_size(file, error);
-  bytes_.resize(error ? kReadLimit
-                      : static_cast<std::size_t>(std::min<std::uintmax_t>(size, kReadLimit)));
-  errno = 0;
-  in.read(bytes_.data(), static_cast<std::streamsize>(bytes_.size()));
-  if (in.bad()) {
-    throw ReadFailure(file, "errore di lettura");
-  }
-  bytes_.resize(static_cast<std::size_t>(in.gcount()));
+MessageFileReader::MessageFileReader(Files& files, const std::filesystem::path& file) {
+  RequireFile(files, file, "il file non si apre");
+  bytes_ = files.readStart(file, kReadLimit);
 }
 
 std::optional<std::string_view> MessageFileReader::readLine() {

@@ -87,8 +87,8 @@ class MessageFileReader {
  public:
   static constexpr std::size_t kReadLimit = std::size_t{4} << 20U;
 
-  /// Reads `file`; throws FileError when it cannot be opened or read.
-  explicit MessageFileReader(const std::filesystem::path& file);
+  /// Reads `file` through `files`; throws FileError when it cannot be opened or read.
+  MessageFileReader(Files& files, const std::filesystem::path& file);
 
   /// The numeric value of line 1 (0 for a line that does not begin with a number); nothing
   /// when the file has no line at all.

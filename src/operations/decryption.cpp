@@ -43,7 +43,7 @@ Outcome DecryptMessage(const Workspace& workspace, Dialogs& dialogs, Files& file
     return Outcome::Failed;
   }
 
-  if (!HasKeyOnTop(DecryptionSide(workspace).keyList)) {
+  if (!HasKeyOnTop(files, DecryptionSide(workspace).keyList)) {
     show(Icon::Information, texts::kErrorTitle, std::string(texts::kListTooShort));
     return Outcome::Refused;
   }
@@ -58,7 +58,7 @@ Outcome DecryptMessage(const Workspace& workspace, Dialogs& dialogs, Files& file
   std::optional<MessageFileReader> reader;
   std::optional<double> count;
   try {
-    reader.emplace(chosen);
+    reader.emplace(files, chosen);
     count = reader->readCount();
   } catch (const FileError& error) {
     if (error.isSystemFault()) {
@@ -81,7 +81,7 @@ Outcome DecryptMessage(const Workspace& workspace, Dialogs& dialogs, Files& file
   // The key.
   std::variant<DecryptionKey, KeyLookupFailure> found;
   try {
-    found = FindDecryptionKey(workspace, name->messageNumber);
+    found = FindDecryptionKey(workspace, files, name->messageNumber);
   } catch (const FileError& error) {
     return notDone(error);
   }

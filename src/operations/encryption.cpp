@@ -51,7 +51,7 @@ Outcome EncryptMessage(const Workspace& workspace, Dialogs& dialogs, Files& file
   }
   const StoreSide side = EncryptionSide(workspace);
 
-  if (!HasKeyOnTop(side.keyList)) {
+  if (!HasKeyOnTop(files, side.keyList)) {
     show(Icon::Information, texts::kErrorTitle, std::string(texts::kListTooShort));
     return Outcome::Refused;
   }
@@ -63,7 +63,7 @@ Outcome EncryptMessage(const Workspace& workspace, Dialogs& dialogs, Files& file
     return Outcome::Cancelled;
   }
   const SourceText source =
-      ReadSourceText(chosen, dialogs,
+      ReadSourceText(chosen, dialogs, files,
                      {Icon::Information, Buttons::Ok, std::string(texts::kErrorTitle),
                       std::string(texts::kMarkInName)});
   if (source.outcome == Outcome::Refused) {
@@ -79,12 +79,12 @@ Outcome EncryptMessage(const Workspace& workspace, Dialogs& dialogs, Files& file
   std::optional<std::uint64_t> counter;
   std::vector<std::string> keys;
   try {
-    const NumberItem item = ReadNumberFile(side.counter);
+    const NumberItem item = ReadNumberFile(files, side.counter);
     if (item.value) {
       // A counter that is no whole number would number the message like an earlier one.
       counter = WholeNumber(*item.value);
     }
-    keys = ReadKeyList(side.keyList);  // read again: the list may have changed meanwhile
+    keys = ReadKeyList(files, side.keyList);  // read again: the list may have changed meanwhile
   } catch (const FileError& error) {
     return error.isSystemFault() ? notDone(error) : notCorrect();
   }
@@ -148,7 +148,7 @@ void FinishInterruptedEncryptions(const Workspace& workspace, Files& files) {
   }
   std::optional<std::uint64_t> counter;
   try {
-    const NumberItem item = ReadNumberFile(EncryptionSide(workspace).counter);
+    const NumberItem item = ReadNumberFile(files, EncryptionSide(workspace).counter);
     counter = item.value ? WholeNumber(*item.value) : std::nullopt;
   } catch (const FileError&) {
     // A counter that cannot be read shows no key as taken: each message is deleted below,

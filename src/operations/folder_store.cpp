@@ -98,33 +98,37 @@ fs::path Under(const fs::path& root, std::string_view relative) {
   return path.make_preferred();
 }
 
-void ReadFolder(FolderStore& store, const fs::path& root, const std::string& prefix,
+void ReadFolder(Files& files, FolderStore& store, const fs::path& root, const std::string& prefix,
                 std::uintmax_t& total) {
   const fs::path folder = prefix.empty() ? root : Under(root, prefix);
-  std::error_code error;
-  if (!fs::is_directory(folder, error)) {
-    return;  // a folder without it brings none of its files
-  }
-  std::vector<fs::path> found;
-  for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
-    std::error_code kind;
-    if (it->is_regular_file(kind)) {
-      found.push_back(it->path());
+  try {
+    if (files.status(folder).kind != EntryKind::Folder) {
+      return;  // a folder without it brings none of its files
     }
+  } catch (const FileError&) {
+    return;  // one that cannot be looked at neither: its store files are not to be had
   }
-  if (error) {
-    throw FileError("leggere la cartella", folder, error.message());
+  std::vector<FolderEntry> found;
+  try {
+    found = files.listFolder(folder);
+  } catch (const FileError& failure) {
+    // A listing the system refuses keeps the system's own words as its reason, which the
+    // message of a save or a replace leaves out: their messages stay as they always read.
+    if (!failure.cause()) {
+      throw;
+    }
+    throw FileError("leggere la cartella", folder, failure.cause().message());
   }
-  for (const fs::path& file : found) {
+  for (const FolderEntry& entry : found) {
+    if (entry.status.kind != EntryKind::File) {
+      continue;
+    }
+    const fs::path& file = entry.path;
     const std::string relative = prefix + GenericUtf8OfPath(file.filename());
     if (NeverCopied(file) || !IsStorePath(relative)) {
       continue;
     }
-    std::error_code sizeError;
-    const std::uintmax_t size = fs::file_size(file, sizeError);
-    if (sizeError) {
-      throw FileError("leggere il file", file, sizeError.message());
-    }
+    const std::uintmax_t size = entry.status.size;
     if (size > kMaxStoreFileBytes) {
       throw FolderStoreProblem("il file " + Utf8OfPath(file) + " è più grande di " +
                                std::string(kMaxFileSizeText));
@@ -135,7 +139,7 @@ void ReadFolder(FolderStore& store, const fs::path& root, const std::string& pre
           "i file delle chiavi, i testi archivio e INFO.txt sono insieme più grandi di " +
           std::string(kMaxSizeText));
     }
-    store[relative] = ReadFile(file);
+    store[relative] = files.readFile(file, kMaxStoreFileBytes);
   }
 }
 
@@ -159,28 +163,36 @@ bool NeverCopied(const fs::path& file) {
          IsFolderLockFile(file) || IsTemporaryFileName(name);
 }
 
-FolderStore ReadFolderStore(const fs::path& root, bool honourSaveJournal) {
+FolderStore ReadFolderStore(Files& files, const fs::path& root, bool honourSaveJournal) {
   FolderStore store;
   std::uintmax_t total = 0;
   const std::string archivio = std::string(kArchivioFolderName) + "/";
   const std::string chiavi = std::string(kChiaviFolderName) + "/";
   const std::string usate = RelativePath(kChiaviFolderName, kUsateFolderName) + "/";
   for (const std::string& prefix : {std::string(), archivio, chiavi, usate}) {
-    ReadFolder(store, root, prefix, total);
+    ReadFolder(files, store, root, prefix, total);
   }
   const fs::path journal = root / kSaveJournalName;
-  std::error_code error;
-  if (!honourSaveJournal || !fs::is_regular_file(journal, error)) {
+  if (!honourSaveJournal) {
+    return store;
+  }
+  EntryStatus found;
+  try {
+    found = files.status(journal);
+  } catch (const FileError&) {
+    return store;  // as with no journal: a save that meets the folder reports the refusal
+  }
+  if (found.kind != EntryKind::File) {
     return store;
   }
   const FolderStoreProblem damaged(
       "un salvataggio in questa cartella è stato interrotto e il suo file " +
       std::string(kSaveJournalName) + " è danneggiato");
-  const std::uintmax_t size = fs::file_size(journal, error);
-  if (error || size > kMaxSaveJournalBytes) {
+  if (found.size > kMaxSaveJournalBytes) {
     throw damaged;
   }
-  const std::optional<std::vector<JournalRecord>> records = DecodeJournal(ReadFile(journal));
+  const std::optional<std::vector<JournalRecord>> records =
+      DecodeJournal(files.readFile(journal, kMaxSaveJournalBytes));
   if (!records) {
     throw damaged;
   }

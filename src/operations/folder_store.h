@@ -36,10 +36,11 @@ inline constexpr std::string_view kSaveJournalName = "SalvaProvv.txt";
 /// whole-file write cut short.
 bool NeverCopied(const std::filesystem::path& file);
 
-/// The store of the folder `root`. With `honourSaveJournal`, a save journal found there
-/// takes effect over the files on disk. Throws FileError for a file that cannot be read and
-/// FolderStoreProblem for a file or a whole store too large, or a save journal damaged.
-FolderStore ReadFolderStore(const std::filesystem::path& root, bool honourSaveJournal);
+/// The store of the folder `root`, read through `files`. With `honourSaveJournal`, a save journal
+/// found there takes effect over the files on disk. Throws FileError for a file that cannot be read
+/// and FolderStoreProblem for a file or a whole store too large, or a save journal damaged.
+FolderStore ReadFolderStore(Files& files, const std::filesystem::path& root,
+                            bool honourSaveJournal);
 
 /// Why the files of `store` cannot belong together (a key list without its counter, a
 /// counter that does not match its list, ...), in Italian; nothing when they can.

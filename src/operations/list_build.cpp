@@ -57,7 +57,7 @@ Outcome ListBuild(const Workspace& workspace, Dialogs& dialogs, Files& files,
 
   std::optional<std::uint64_t> previous;
   try {
-    previous = PositionIn(ReadNumberFile(side.position));
+    previous = PositionIn(ReadNumberFile(files, side.position));
   } catch (const FileError&) {
     // a missing or unreadable position file ends the build like an empty one
   }
@@ -69,7 +69,7 @@ Outcome ListBuild(const Workspace& workspace, Dialogs& dialogs, Files& files,
 
   ArchiveWindow archive;
   try {
-    archive = ReadArchiveWindow(side.archive, place, kArchiveWindowLength);
+    archive = ReadArchiveWindow(files, side.archive, place, kArchiveWindowLength);
   } catch (const FileError& error) {
     return error.isSystemFault() ? notDone(error) : fail(profile.texts.archiveMissing);
   }

@@ -85,7 +85,7 @@ Outcome SaveWorkingFolder(const Workspace& workspace, Dialogs& dialogs, Files& f
   }
   FolderStore store;
   try {
-    store = ReadFolderStore(workspace.lavoro(), false);
+    store = ReadFolderStore(files, workspace.lavoro(), false);
   } catch (const FolderStoreProblem& problem) {
     dialogs.messageBox(StoreRefused(texts::kSaveFailed, problem, texts::kSaveDestinationUnchanged));
     return Outcome::Failed;
@@ -136,8 +136,8 @@ Outcome ReplaceWorkingFolder(const Workspace& workspace, Dialogs& dialogs, Files
   FolderStore current;
   FolderStore incoming;
   try {
-    current = ReadFolderStore(workspace.lavoro(), false);
-    incoming = ReadFolderStore(chosen, true);
+    current = ReadFolderStore(files, workspace.lavoro(), false);
+    incoming = ReadFolderStore(files, chosen, true);
   } catch (const FolderStoreProblem& problem) {
     dialogs.messageBox(StoreRefused(texts::kReplaceFailed, problem, texts::kLavoroUnchanged));
     return Outcome::Refused;
@@ -183,7 +183,7 @@ Outcome ReplaceWorkingFolder(const Workspace& workspace, Dialogs& dialogs, Files
   }
   std::string code;
   try {
-    code = ReadFolderCode(workspace);
+    code = ReadFolderCode(workspace, files);
   } catch (const FileError& failure) {
     dialogs.messageBox(FolderEntryError(failure, false));
     return Outcome::Failed;
@@ -210,7 +210,7 @@ Outcome VerifyFolderCode(const Workspace& workspace, Dialogs& dialogs, Files& fi
     if (!PathExists(files, workspace.infoFile())) {
       WriteInfoTemplate(workspace, files);  // its code "..." ends below as a missing code
     }
-    state.currentFolderCode = ReadFolderCode(workspace);
+    state.currentFolderCode = ReadFolderCode(workspace, files);
   } catch (const FileError& failure) {
     dialogs.messageBox(FolderEntryError(failure, false));
     return Outcome::Failed;

@@ -10,20 +10,34 @@
 
 namespace tobrel {
 
-SourceText ReadSourceText(const std::filesystem::path& chosen, Dialogs& dialogs,
+SourceText ReadSourceText(const std::filesystem::path& chosen, Dialogs& dialogs, Files& files,
                           const Message& markInName) {
   SourceText source;
-  std::error_code error;
-  const std::uintmax_t length = std::filesystem::file_size(chosen, error);
-  if (error) {
-    // A refusal of the system is told with its cause; a missing file, or a folder, is the
+  EntryStatus found;
+  try {
+    found = files.status(chosen);
+  } catch (const FileError& failure) {
+    // A refusal of the system is told with its cause; a missing folder on the way is the
     // choice's fault.
-    if (FileError failure("leggere il file", chosen, error);
-        failure.isSystemFault() && error != std::errc::is_a_directory) {
-      source.fault = std::move(failure);
+    if (failure.isSystemFault()) {
+      source.fault = failure;
     }
     return source;
   }
+  if (found.kind != EntryKind::File) {
+    // Nothing there, a folder or a link to nothing is the choice's fault. A device or a pipe
+    // cannot be measured (the system's "not supported"), and a link the system refuses to
+    // follow (a loop, a permission) is told with that cause.
+    if (found.kind == EntryKind::Other) {
+      const std::error_code cause =
+          found.linkError ? found.linkError : std::make_error_code(std::errc::not_supported);
+      if (FileError failure("leggere il file", chosen, cause); failure.isSystemFault()) {
+        source.fault = std::move(failure);
+      }
+    }
+    return source;
+  }
+  const std::uintmax_t length = found.size;
   if (length > kMaxTextLength) {
     dialogs.messageBox({Icon::Information, Buttons::Ok, std::string(cipher_texts::kTooLongTitle),
                         cipher_texts::TooLong(length)});
@@ -40,15 +54,13 @@ SourceText ReadSourceText(const std::filesystem::path& chosen, Dialogs& dialogs,
     return source;
   }
   try {
-    source.text = ReadFile(chosen);
+    source.text = files.readFile(chosen, kMaxTextLength);
   } catch (const FileError& failure) {
+    // A file grown past the limit since its size was read is refused quietly, as too long.
     if (failure.isSystemFault()) {
       source.fault = failure;
     }
     return source;
-  }
-  if (source.text.size() > kMaxTextLength) {  // the file grew since its size was read
-    return SourceText{};
   }
   source.baseName = std::move(*baseName);
   source.outcome = Outcome::Done;

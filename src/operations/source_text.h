@@ -23,10 +23,10 @@ struct SourceText {
   std::optional<FileError> fault;
 };
 
-/// Reads the chosen file as encryption and the verification copy do. Its size is checked
-/// before it is read, so a file of gigabytes is refused at once with the over-length
+/// Reads the chosen file through `files` as encryption and the verification copy do. Its size is
+/// checked before it is read, so a file of gigabytes is refused at once with the over-length
 /// message; a BaseName that holds © is refused with `markInName`.
-SourceText ReadSourceText(const std::filesystem::path& chosen, Dialogs& dialogs,
+SourceText ReadSourceText(const std::filesystem::path& chosen, Dialogs& dialogs, Files& files,
                           const Message& markInName);
 
 }  // namespace tobrel

@@ -25,8 +25,8 @@ constexpr int kMask = 312;
 
 /// Reads the number file back into text with the one writer that decryption uses, so the
 /// copy holds the very bytes a decrypted message would.
-std::optional<std::string> RebuildText(const fs::path& numberFile) {
-  MessageFileReader reader(numberFile);
+std::optional<std::string> RebuildText(Files& files, const fs::path& numberFile) {
+  MessageFileReader reader(files, numberFile);
   const std::optional<double> count = reader.readCount();
   if (!count) {
     return std::nullopt;
@@ -59,7 +59,7 @@ Outcome MakeVerificationCopy(const Workspace& workspace, Dialogs& dialogs, Files
     dialogs.messageBox(shown);
     return Outcome::Failed;
   };
-  SourceText source = ReadSourceText(chosen, dialogs, markInName);
+  SourceText source = ReadSourceText(chosen, dialogs, files, markInName);
   if (source.fault) {
     return failed(*source.fault);
   }
@@ -77,7 +77,7 @@ Outcome MakeVerificationCopy(const Workspace& workspace, Dialogs& dialogs, Files
     files.flushFolder(numberFile.parent_path());
     std::optional<std::string> rebuilt;
     try {
-      rebuilt = RebuildText(numberFile);
+      rebuilt = RebuildText(files, numberFile);
       if (!rebuilt) {
         throw FileError("leggere il file", numberFile, "numeri non validi");
       }

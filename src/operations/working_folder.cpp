@@ -1,11 +1,8 @@
 #include "operations/working_folder.h"
 
-#include <cerrno>
 #include <filesystem>
-#include <fstream>
 #include <optional>
 #include <string>
-#include <system_error>
 #include <vector>
 
 #include "operations/encryption.h"
@@ -30,21 +27,18 @@ namespace texts = folder_texts;
 constexpr size_t kMaxInfoLine = 64 * 1024;
 
 /// The first line of `file` without its end, cut at kMaxInfoLine bytes. Throws FileError.
-std::string ReadInfoFirstLine(const fs::path& file) {
-  errno = 0;
-  std::ifstream in(file, std::ios::binary);
-  std::error_code error;
-  if (!in || fs::is_directory(file, error)) {
-    throw ReadFailure(file, "il file non si apre");
+std::string ReadInfoFirstLine(Files& files, const fs::path& file) {
+  RequireFile(files, file, "il file non si apre");
+  return files.readFirstLine(file, kMaxInfoLine);
+}
+
+/// True when `files` shows a folder at `path`; a status the system refuses counts as none.
+bool IsFolder(Files& files, const fs::path& path) {
+  try {
+    return files.status(path).kind == EntryKind::Folder;
+  } catch (const FileError&) {
+    return false;  // the step that then meets the path reports the refusal
   }
-  std::string first;
-  for (char c = 0; first.size() < kMaxInfoLine && in.get(c) && c != '\r' && c != '\n';) {
-    first.push_back(c);
-  }
-  if (in.bad()) {
-    throw ReadFailure(file, "errore di lettura");
-  }
-  return first;
 }
 
 struct Entry {
@@ -104,8 +98,8 @@ bool EnsureWorkingFolder(const Workspace& workspace, Dialogs& dialogs, Files& fi
   return true;
 }
 
-std::string ReadFolderCode(const Workspace& workspace) {
-  const std::string firstLine = ReadInfoFirstLine(workspace.infoFile());
+std::string ReadFolderCode(const Workspace& workspace, Files& files) {
+  const std::string firstLine = ReadInfoFirstLine(files, workspace.infoFile());
   const std::string_view first(firstLine);
   const size_t start = first.find_first_not_of(' ');
   if (start == std::string_view::npos) {
@@ -154,7 +148,7 @@ bool CompleteWorkingFolder(const Workspace& workspace, Dialogs& dialogs, Files& 
   }
   RemoveLeftoverTemporaryFiles(files, workspace.lavoro());
   try {
-    state.currentFolderCode = ReadFolderCode(workspace);
+    state.currentFolderCode = ReadFolderCode(workspace, files);
   } catch (const FileError& error) {
     dialogs.messageBox(FolderEntryError(error, true));
     return false;
@@ -171,8 +165,8 @@ CodeLabel StartupCodeLabel(std::string_view code) {
   return {std::string(texts::kCodeMissing), std::string(texts::kCodeMissingHover)};
 }
 
-void CheckHelpFile(const Workspace& workspace, Dialogs& dialogs) {
-  if (!PathExists(workspace.helpFile())) {
+void CheckHelpFile(const Workspace& workspace, Dialogs& dialogs, Files& files) {
+  if (!PathExists(files, workspace.helpFile())) {
     dialogs.messageBox({Icon::Exclamation, Buttons::Ok, std::string(texts::kErrorTitle),
                         std::string(texts::kNoHelp)});
   }
@@ -193,14 +187,13 @@ namespace tobrel {
 WorkingFolderLock LockWorkingFolder(const Workspace& workspace, Dialogs& dialogs, Files& files) {
   WorkingFolderLock result;
   try {
-    std::error_code error;
-    if (!fs::is_directory(workspace.lavoro(), error)) {
+    if (!IsFolder(files, workspace.lavoro())) {
       try {
         files.makeFolder(workspace.lavoro());
       } catch (const FileError&) {
         // Another copy starting at the same moment may have made it; a file in its place
         // is reported.
-        if (!fs::is_directory(workspace.lavoro(), error)) {
+        if (!IsFolder(files, workspace.lavoro())) {
           throw;
         }
       }

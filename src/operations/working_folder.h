@@ -37,7 +37,7 @@ bool EnsureWorkingFolder(const Workspace& workspace, Dialogs& dialogs, Files& fi
 
 /// The first field of INFO.txt's first line (spaces around it dropped, a quoted field taken
 /// without its quotes), as UTF-8; empty for an empty file. Throws FileError.
-std::string ReadFolderCode(const Workspace& workspace);
+std::string ReadFolderCode(const Workspace& workspace, Files& files);
 
 /// A folder code is valid when it is neither empty nor "...".
 bool IsValidFolderCode(std::string_view code);
@@ -56,7 +56,7 @@ bool CompleteWorkingFolder(const Workspace& workspace, Dialogs& dialogs, Files& 
 CodeLabel StartupCodeLabel(std::string_view code);
 
 /// Tells the user when the help file is missing; start-up goes on either way.
-void CheckHelpFile(const Workspace& workspace, Dialogs& dialogs);
+void CheckHelpFile(const Workspace& workspace, Dialogs& dialogs, Files& files);
 
 /// Reports a working-folder entry that cannot be read or written, naming it.
 Message FolderEntryError(const FileError& error, bool programEnds);

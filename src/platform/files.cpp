@@ -1,8 +1,8 @@
 #include "platform/files.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
-#include <fstream>
 #include <system_error>
 #include <utility>
 #include <vector>
@@ -24,11 +24,6 @@ constexpr size_t kTemporaryRandom = 6;
 /// At most this many bytes of the target's name go into the temporary name, so that every
 /// name a file system takes (255 bytes) can be written whole.
 constexpr size_t kTemporaryNameBytes = 64;
-
-/// The system's error number as the cause of a FileError, which puts it into words.
-std::error_code ErrnoText(int error) {
-  return {error, std::generic_category()};
-}
 
 /// Closes a descriptor on every path out of a scope.
 class Descriptor {
@@ -152,14 +147,6 @@ std::string SystemCauseText(const std::error_code& cause) {
   return "errore di sistema " + std::to_string(cause.value()) + " (" + cause.message() + ")";
 }
 
-FileError ReadFailure(const fs::path& file, const std::string& reason) {
-  const int error = errno;
-  if (error != 0 && error != ENOENT) {
-    return {"leggere il file", file, ErrnoText(error)};
-  }
-  return {"leggere il file", file, reason};
-}
-
 std::string FileErrorText(const FileError& error) {
   std::string text = "Non è stato possibile " + error.action() + ":\n\n" + Utf8OfPath(error.path());
   if (error.cause()) {
@@ -246,6 +233,25 @@ EntryKind KindOf(const fs::file_status& status) {
   }
 }
 
+/// Fills `bytes` from `fd` in one read of its size; the loop only takes what a file grown or
+/// cut meanwhile, or a system that hands out less at once, leaves over. A file that ends
+/// sooner leaves `bytes` shorter.
+void ReadInto(int fd, std::string& bytes, const fs::path& file) {
+  std::size_t got = 0;
+  while (got < bytes.size()) {
+    std::error_code error;
+    const std::ptrdiff_t step = native::ReadSome(fd, bytes.data() + got, bytes.size() - got, error);
+    if (step < 0) {
+      throw FileError("leggere il file", file, error);
+    }
+    if (step == 0) {
+      break;
+    }
+    got += static_cast<std::size_t>(step);
+  }
+  bytes.resize(got);
+}
+
 }  // namespace
 
 EntryStatus RealFiles::status(const fs::path& path) {
@@ -258,6 +264,9 @@ EntryStatus RealFiles::status(const fs::path& path) {
   result.isLink = fs::is_symlink(own);
   // A link whose target is missing is itself something: it is listed as Other.
   const fs::file_status target = result.isLink ? fs::status(path, error) : own;
+  if (result.isLink) {
+    result.linkError = error;
+  }
   result.kind = KindOf(target);
   if (result.isLink && result.kind == EntryKind::Missing) {
     result.kind = EntryKind::Other;
@@ -272,6 +281,10 @@ EntryStatus RealFiles::status(const fs::path& path) {
 }
 
 std::string RealFiles::readStart(const fs::path& file, std::size_t most) {
+  return readAt(file, 0, most);
+}
+
+std::string RealFiles::readAt(const fs::path& file, std::uintmax_t offset, std::size_t count) {
   const EntryStatus found = status(file);
   if (found.kind != EntryKind::File) {
     throw FileError("leggere il file", file, "il file non esiste o non si apre");
@@ -281,22 +294,15 @@ std::string RealFiles::readStart(const fs::path& file, std::size_t most) {
   if (input.get() < 0) {
     throw FileError("leggere il file", file, error);
   }
-  std::string bytes(static_cast<std::size_t>(std::min<std::uintmax_t>(found.size, most)), '\0');
-  // One read of the known size; the loop only takes what a file grown or cut meanwhile, or a
-  // system that hands out less at once, leaves over.
-  std::size_t got = 0;
-  while (got < bytes.size()) {
-    const std::ptrdiff_t step =
-        native::ReadSome(input.get(), bytes.data() + got, bytes.size() - got, error);
-    if (step < 0) {
-      throw FileError("leggere il file", file, error);
-    }
-    if (step == 0) {
-      break;
-    }
-    got += static_cast<std::size_t>(step);
+  const std::uintmax_t available = offset < found.size ? found.size - offset : 0;
+  std::string bytes(static_cast<std::size_t>(std::min<std::uintmax_t>(available, count)), '\0');
+  if (bytes.empty()) {
+    return bytes;
   }
-  bytes.resize(got);
+  if (offset != 0 && (error = native::Seek(input.get(), offset))) {
+    throw FileError("leggere il file", file, error);
+  }
+  ReadInto(input.get(), bytes, file);
   return bytes;
 }
 
@@ -334,18 +340,16 @@ bool PathExists(Files& files, const fs::path& path) {
   }
 }
 
-std::string ReadFile(const fs::path& file) {
-  errno = 0;
-  std::ifstream in(file, std::ios::binary);
-  std::error_code error;
-  if (!in || fs::is_directory(file, error)) {
-    throw ReadFailure(file, "il file non si apre");
+EntryStatus RequireFile(Files& files, const fs::path& file, const std::string& reason) {
+  const EntryStatus found = files.status(file);
+  if (found.kind != EntryKind::File) {
+    // A link the system refuses to follow (a loop, a permission) is told with that cause.
+    if (found.linkError && found.linkError != std::errc::no_such_file_or_directory) {
+      throw FileError("leggere il file", file, found.linkError);
+    }
+    throw FileError("leggere il file", file, reason);
   }
-  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) {
-    throw ReadFailure(file, "errore di lettura");
-  }
-  return bytes;
+  return found;
 }
 
 void RemoveAllFilesIn(Files& files, const fs::path& folder) {

@@ -42,11 +42,6 @@ class FileError : public std::runtime_error {
 /// The one place where system errors are put into words for the user.
 std::string SystemCauseText(const std::error_code& cause);
 
-/// The FileError of a stream read that failed: the system's error when errno holds one (a
-/// missing file excepted, which is the file's own fault), else `reason`. Clear errno before
-/// opening the stream and call this right after the step that failed.
-FileError ReadFailure(const std::filesystem::path& file, const std::string& reason);
-
 /// What a failed file step tells the user: "Non è stato possibile " + the action + ":", the
 /// path, and for an error the system reported, "Causa: " + its Italian text, each after two
 /// line breaks.
@@ -61,6 +56,9 @@ struct EntryStatus {
   EntryKind kind = EntryKind::Missing;
   bool isLink = false;
   std::uintmax_t size = 0;  ///< of a file; 0 for anything else
+  /// For a link whose target cannot be looked at: why (it is missing, the links loop, the
+  /// system refused); empty otherwise.
+  std::error_code linkError = {};
   bool operator==(const EntryStatus&) const = default;
 };
 
@@ -89,6 +87,12 @@ class Files {
   /// The first `most` bytes of `file` (all of a shorter one), read in one step of the size
   /// the file has. A file that is missing or is not a file is an error.
   virtual std::string readStart(const std::filesystem::path& file, std::size_t most) = 0;
+
+  /// Up to `count` bytes of `file` from byte `offset` on (counted from 0), read in one step;
+  /// fewer, or none, where the file ends. The file is opened even for no bytes, so that a
+  /// file that cannot be read says so. A file that is missing or is not a file is an error.
+  virtual std::string readAt(const std::filesystem::path& file, std::uintmax_t offset,
+                             std::size_t count) = 0;
 
   /// The entries directly inside `folder`, ordered by name. A folder that cannot be listed
   /// is an error; an entry whose status cannot be read is listed as EntryKind::Other.
@@ -140,6 +144,8 @@ class RealFiles final : public Files {
  public:
   EntryStatus status(const std::filesystem::path& path) override;
   std::string readStart(const std::filesystem::path& file, std::size_t most) override;
+  std::string readAt(const std::filesystem::path& file, std::uintmax_t offset,
+                     std::size_t count) override;
   std::vector<FolderEntry> listFolder(const std::filesystem::path& folder) override;
   void writeFile(const std::filesystem::path& target, std::string_view bytes) override;
   void copyFile(const std::filesystem::path& source, const std::filesystem::path& target) override;
@@ -156,8 +162,10 @@ bool PathExists(const std::filesystem::path& path);
 /// counts as nothing there, and the step that then meets the path reports the refusal.
 bool PathExists(Files& files, const std::filesystem::path& path);
 
-/// The whole content of a file, as bytes. Throws FileError.
-std::string ReadFile(const std::filesystem::path& file);
+/// The status of `file`, which must be a file (or a link to one): anything else there, or
+/// nothing, throws FileError("leggere il file", file, `reason`); a status the system refuses,
+/// or a link it refuses to follow, throws with the system's cause.
+EntryStatus RequireFile(Files& files, const std::filesystem::path& file, const std::string& reason);
 
 /// Deletes every file directly inside `folder` (subfolders stay); a folder without files is
 /// no error. Throws FileError.

@@ -26,6 +26,9 @@ int CreateTemporary(std::filesystem::path& path, std::error_code& error);
 /// Reads up to `size` bytes; returns how many (0 at the end) or -1 and sets `error`.
 std::ptrdiff_t ReadSome(int fd, char* buffer, std::size_t size, std::error_code& error);
 
+/// Moves the read position of `fd` to byte `offset`, counted from the start.
+std::error_code Seek(int fd, std::uint64_t offset);
+
 /// Writes every byte of `bytes`.
 std::error_code WriteAll(int fd, std::string_view bytes);
 

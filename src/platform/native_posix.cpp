@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -56,6 +57,13 @@ std::ptrdiff_t ReadSome(int fd, char* buffer, std::size_t size, std::error_code&
       return got;
     }
   }
+}
+
+std::error_code Seek(int fd, std::uint64_t offset) {
+  if (offset > static_cast<std::uint64_t>(std::numeric_limits<off_t>::max())) {
+    return std::make_error_code(std::errc::invalid_argument);
+  }
+  return ::lseek(fd, static_cast<off_t>(offset), SEEK_SET) < 0 ? LastError() : std::error_code();
 }
 
 std::error_code WriteAll(int fd, std::string_view bytes) {

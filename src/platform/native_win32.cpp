@@ -151,6 +151,14 @@ std::ptrdiff_t ReadSome(int fd, char* buffer, std::size_t size, std::error_code&
   return got;
 }
 
+std::error_code Seek(int fd, std::uint64_t offset) {
+  if (offset > static_cast<std::uint64_t>(INT64_MAX)) {
+    return std::make_error_code(std::errc::invalid_argument);
+  }
+  return ::_lseeki64(fd, static_cast<__int64>(offset), SEEK_SET) < 0 ? ErrnoError()
+                                                                     : std::error_code();
+}
+
 std::error_code WriteAll(int fd, std::string_view bytes) {
   constexpr std::size_t kMost = 1U << 30;
   while (!bytes.empty()) {

@@ -1,11 +1,8 @@
 #include "store/store_files.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <filesystem>
-#include <fstream>
 #include <limits>
-#include <system_error>
 #include <utility>
 
 #include "platform/files.h"
@@ -23,19 +20,8 @@ bool IsLineEnd(char c) {
 }
 
 /// The size of a regular file, refused when it is too large to be a store file.
-std::uintmax_t CheckedSize(const fs::path& file, std::uintmax_t limit) {
-  std::error_code error;
-  const fs::file_status status = fs::status(file, error);
-  if (error && error != std::errc::no_such_file_or_directory) {
-    throw FileError("leggere il file", file, error);
-  }
-  if (error || !fs::is_regular_file(status)) {
-    throw FileError("leggere il file", file, "il file non esiste o non si apre");
-  }
-  const std::uintmax_t size = fs::file_size(file, error);
-  if (error) {
-    throw FileError("leggere il file", file, error);
-  }
+std::uintmax_t CheckedSize(Files& files, const fs::path& file, std::uintmax_t limit) {
+  const std::uintmax_t size = RequireFile(files, file, "il file non esiste o non si apre").size;
   if (size > limit) {
     throw FileError("leggere il file", file, "il file è troppo grande");
   }
@@ -139,48 +125,42 @@ NumberItem ParseNumberItem(std::string_view bytes) {
   return result;
 }
 
-std::string ReadStoreFile(const fs::path& file) {
-  CheckedSize(file, kMaxStoreFileBytes);
-  return ReadFile(file);
+std::string ReadStoreFile(Files& files, const fs::path& file) {
+  CheckedSize(files, file, kMaxStoreFileBytes);
+  return files.readFile(file, kMaxStoreFileBytes);
 }
 
-std::vector<std::string> ReadKeyList(const fs::path& file) {
-  return SplitLines(ReadStoreFile(file));
+std::vector<std::string> ReadKeyList(Files& files, const fs::path& file) {
+  return SplitLines(ReadStoreFile(files, file));
 }
 
-std::string ReadFirstLine(const fs::path& file) {
-  return std::string(FirstLine(ReadStoreFile(file)));
+std::string ReadFirstLine(Files& files, const fs::path& file) {
+  return std::string(FirstLine(ReadStoreFile(files, file)));
 }
 
-bool HasKeyOnTop(const fs::path& file) {
+bool HasKeyOnTop(Files& files, const fs::path& file) {
   try {
-    return ReadFirstLine(file).size() >= kMinKeyLength;
+    return ReadFirstLine(files, file).size() >= kMinKeyLength;
   } catch (const FileError&) {
     return false;
   }
 }
 
-NumberItem ReadNumberFile(const fs::path& file) {
-  return ParseNumberItem(ReadStoreFile(file));
+NumberItem ReadNumberFile(Files& files, const fs::path& file) {
+  return ParseNumberItem(ReadStoreFile(files, file));
 }
 
-ArchiveWindow ReadArchiveWindow(const fs::path& file, std::uint64_t place, std::size_t count) {
+ArchiveWindow ReadArchiveWindow(Files& files, const fs::path& file, std::uint64_t place,
+                                std::size_t count) {
   ArchiveWindow result;
-  result.length = CheckedSize(file, std::numeric_limits<std::uintmax_t>::max());
-  errno = 0;
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
-    throw ReadFailure(file, "il file non si apre");
-  }
-  if (place == 0 || place > result.length) {
-    return result;
-  }
-  const std::uint64_t available = result.length - (place - 1);
-  result.window.resize(static_cast<size_t>(std::min<std::uint64_t>(count, available)));
-  in.seekg(static_cast<std::streamoff>(place - 1));
-  in.read(result.window.data(), static_cast<std::streamsize>(result.window.size()));
-  if (in.gcount() != static_cast<std::streamsize>(result.window.size())) {
-    throw ReadFailure(file, "errore di lettura");
+  result.length = CheckedSize(files, file, std::numeric_limits<std::uintmax_t>::max());
+  // Read even when the window lies outside the text: a text that cannot be read says so.
+  const bool inside = place != 0 && place <= result.length;
+  const std::uint64_t available = inside ? result.length - (place - 1) : 0;
+  const auto wanted = static_cast<std::size_t>(std::min<std::uint64_t>(count, available));
+  result.window = files.readAt(file, inside ? place - 1 : 0, wanted);
+  if (result.window.size() != wanted) {
+    throw FileError("leggere il file", file, "errore di lettura");
   }
   return result;
 }

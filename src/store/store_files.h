@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/files.h"
 #include "store/workspace.h"
 
 namespace tobrel {
@@ -64,16 +65,17 @@ struct NumberItem {
 /// Reads the item of bytes already in memory.
 NumberItem ParseNumberItem(std::string_view bytes);
 
-// ---- Readers. Each throws FileError when the file is missing, unreadable or too large.
+// ---- Readers, through `files`. Each throws FileError when the file is missing, unreadable
+// or too large.
 
 /// The whole of a store file: a key list, a counter, a position or a used key.
-std::string ReadStoreFile(const std::filesystem::path& file);
+std::string ReadStoreFile(Files& files, const std::filesystem::path& file);
 
 /// The lines of a key list.
-std::vector<std::string> ReadKeyList(const std::filesystem::path& file);
+std::vector<std::string> ReadKeyList(Files& files, const std::filesystem::path& file);
 
 /// The first line of a key list, or the key of a used-key file.
-std::string ReadFirstLine(const std::filesystem::path& file);
+std::string ReadFirstLine(Files& files, const std::filesystem::path& file);
 
 /// The shortest line that can be a key. Shorter first lines are the start-up placeholder or
 /// the empty line of an exhausted list.
@@ -81,10 +83,10 @@ inline constexpr std::size_t kMinKeyLength = 200;
 
 /// True when the first line of the key list `file` is long enough to be a key; false also
 /// when the list is missing or cannot be read.
-bool HasKeyOnTop(const std::filesystem::path& file);
+bool HasKeyOnTop(Files& files, const std::filesystem::path& file);
 
 /// The item of a counter or position file.
-NumberItem ReadNumberFile(const std::filesystem::path& file);
+NumberItem ReadNumberFile(Files& files, const std::filesystem::path& file);
 
 /// The part of an archive text that a build needs. The text is the user's own and may be
 /// very long, so only the window is read.
@@ -95,7 +97,7 @@ struct ArchiveWindow {
 
 /// The length of the archive text and its `count` characters from `place` (counted from 1);
 /// fewer, or none, when the text ends earlier.
-ArchiveWindow ReadArchiveWindow(const std::filesystem::path& file, std::uint64_t place,
-                                std::size_t count);
+ArchiveWindow ReadArchiveWindow(Files& files, const std::filesystem::path& file,
+                                std::uint64_t place, std::size_t count);
 
 }  // namespace tobrel

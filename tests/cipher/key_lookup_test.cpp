@@ -48,7 +48,7 @@ TEST_F(KeyLookup, FindsTheKeyByTheOffsetFromTheCounter) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.h) + " " + std::to_string(c.n));
     WriteBytes(side.counter, NumberLine(c.h));
-    const auto found = FindDecryptionKey(ws, c.n);
+    const auto found = FindDecryptionKey(ws, files, c.n);
     if (c.key.empty()) {
       EXPECT_EQ(std::get<KeyLookupFailure>(found), KeyLookupFailure::KeyMissing);
       continue;
@@ -62,23 +62,24 @@ TEST_F(KeyLookup, FindsTheKeyByTheOffsetFromTheCounter) {
 
 TEST_F(KeyLookup, AnExhaustedListGivesAnEmptyKeyAndABadCounterNoKeyAtAll) {
   prepare(2, {"", ""}, {});
-  EXPECT_EQ(std::get<DecryptionKey>(FindDecryptionKey(ws, 3)).keyLine, "");
-  EXPECT_EQ(std::get<DecryptionKey>(FindDecryptionKey(ws, 4)).keyLine, "");
+  EXPECT_EQ(std::get<DecryptionKey>(FindDecryptionKey(ws, files, 3)).keyLine, "");
+  EXPECT_EQ(std::get<DecryptionKey>(FindDecryptionKey(ws, files, 4)).keyLine, "");
   WriteBytes(UsedKeyFile(ws, 1), "");
-  EXPECT_EQ(std::get<KeyLookupFailure>(FindDecryptionKey(ws, 1)), KeyLookupFailure::KeyMissing);
+  EXPECT_EQ(std::get<KeyLookupFailure>(FindDecryptionKey(ws, files, 1)),
+            KeyLookupFailure::KeyMissing);
   for (const char* counter : {"", "abc\r\n", "2.5\r\n", "-1\r\n"}) {
     WriteBytes(side.counter, counter);
-    EXPECT_EQ(std::get<KeyLookupFailure>(FindDecryptionKey(ws, 3)),
+    EXPECT_EQ(std::get<KeyLookupFailure>(FindDecryptionKey(ws, files, 3)),
               KeyLookupFailure::CounterUnreadable);
   }
   fs::remove(side.counter);
-  EXPECT_EQ(std::get<KeyLookupFailure>(FindDecryptionKey(ws, 3)),
+  EXPECT_EQ(std::get<KeyLookupFailure>(FindDecryptionKey(ws, files, 3)),
             KeyLookupFailure::CounterUnreadable);
 }
 
 TEST_F(KeyLookup, TakingKeysArchivesThemAndShortensTheList) {
   prepare(3, list, {1, 2, 3});
-  const auto key = std::get<DecryptionKey>(FindDecryptionKey(ws, 6));
+  const auto key = std::get<DecryptionKey>(FindDecryptionKey(ws, files, 6));
   TakeDecryptionKeys(ws, files, 6, key);
   EXPECT_EQ(ReadBytes(side.counter), " 6 \r\n");
   EXPECT_EQ(ReadBytes(UsedKeyFile(ws, 4)), "k1\r\n");
@@ -87,7 +88,7 @@ TEST_F(KeyLookup, TakingKeysArchivesThemAndShortensTheList) {
   EXPECT_EQ(ReadBytes(UsedKeyFile(ws, 3)), "archived3\r\n");
   EXPECT_EQ(ReadBytes(side.keyList), "k4\r\nk5\r\n\r\n");
 
-  const auto last = std::get<DecryptionKey>(FindDecryptionKey(ws, 9));  // all three lines
+  const auto last = std::get<DecryptionKey>(FindDecryptionKey(ws, files, 9));  // all three lines
   TakeDecryptionKeys(ws, files, 9, last);
   EXPECT_EQ(ReadBytes(side.keyList), "\r\n");
   EXPECT_FALSE(fs::exists(JournalFile(ws)));

@@ -54,7 +54,8 @@ TEST(MessageFile, ReadsBackWhatItWrote) {
   TempFolder dir;
   const std::string text("\0\n\r\xA9\xFF\x07", 6);
   WriteBytes(dir.path() / "m.txt", MessageFileBytes(text, [] { return 0; }));
-  MessageFileReader reader(dir.path() / "m.txt");
+  RealFiles files;
+  MessageFileReader reader(files, dir.path() / "m.txt");
   EXPECT_EQ(reader.readCount(), 6.0);
   for (const char c : text) {
     EXPECT_EQ(reader.readValue(), static_cast<unsigned char>(c));
@@ -90,17 +91,18 @@ TEST(MessageFile, ReaderStopsAtTheFirstFaultWithoutTrustingTheCount) {
        {std::nullopt, 7, std::nullopt}},
   };
   TempFolder dir;
+  RealFiles files;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.bytes.substr(0, 20));
     WriteBytes(dir.path() / "m.txt", c.bytes);
-    MessageFileReader reader(dir.path() / "m.txt");
+    MessageFileReader reader(files, dir.path() / "m.txt");
     EXPECT_EQ(reader.readCount(), c.count);
     for (const std::optional<int>& value : c.values) {
       EXPECT_EQ(reader.readValue(), value);
     }
   }
-  EXPECT_THROW(MessageFileReader(dir.path() / "missing.txt"), FileError);
-  EXPECT_THROW(MessageFileReader{dir.path()}, FileError);
+  EXPECT_THROW(MessageFileReader(files, dir.path() / "missing.txt"), FileError);
+  EXPECT_THROW(MessageFileReader(files, dir.path()), FileError);
 }
 
 }  // namespace

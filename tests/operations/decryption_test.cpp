@@ -59,14 +59,14 @@ TEST_F(Decryption, OutOfOrderAndAgainFromTheArchivedKey) {
   const fs::path m1 = encrypted("Uno.txt", texts[0]);
   const fs::path m2 = encrypted("Due.txt", texts[1]);
   const fs::path m3 = encrypted("Tre.txt", texts[2]);
-  const std::vector<std::string> keys = ReadKeyList(side.keyList);
+  const std::vector<std::string> keys = ReadKeyList(files, side.keyList);
 
   ASSERT_EQ(decrypt(m3), Outcome::Done);
   EXPECT_EQ(ReadBytes(ws.messaggi() / u8"Tre÷3.txt"), "terzo\r\n");
   EXPECT_EQ(ReadBytes(side.counter), " 3 \r\n");
   EXPECT_EQ(ReadBytes(UsedKeyFile(ws, 1)), keys[0] + "\r\n");
   EXPECT_EQ(ReadBytes(UsedKeyFile(ws, 3)), keys[2] + "\r\n");
-  EXPECT_EQ(ReadKeyList(side.keyList), KeyListAfterTaking(keys, 3));
+  EXPECT_EQ(ReadKeyList(files, side.keyList), KeyListAfterTaking(keys, 3));
   EXPECT_EQ(dialogs.messages().back().text, Done("Tre", "3", true));
 
   const std::string store = Snapshot(ws.chiavi());
@@ -197,39 +197,39 @@ TEST_F(Decryption, KeyProblemsHaveTheirOwnMessages) {
 /// the archive and the list agree, and a key is taken only with its decrypted file written.
 TEST_F(Decryption, NoInterruptionLosesAKeyOrTheText) {
   const fs::path message = encrypted("Lettera.txt", "testo segreto");
-  const std::vector<std::string> keys = ReadKeyList(side.keyList);
+  const std::vector<std::string> keys = ReadKeyList(files, side.keyList);
   const fs::path decrypted = ws.messaggi() / u8"Lettera÷1.txt";
   for (const bool stop : {false, true}) {
-    ForEachFault(stop ? Fault::StopAfterChange : Fault::FailChange,
-                 [&](FailingFiles& failing, int n) {
-                   SCOPED_TRACE((stop ? "stop after " : "fail at ") + std::to_string(n));
-                   fs::remove_all(ws.chiavi());
-                   fs::create_directories(ws.usate());
-                   WriteBytes(side.keyList, LinesFile(keys));
-                   WriteBytes(side.counter, "0\r\n");
-                   WriteBytes(decrypted, "earlier");
-                   dialogs.answers = {Answer::Yes};
-                   Outcome outcome = Outcome::Failed;
-                   try {
-                     outcome = decrypt(message, failing);
-                   } catch (const Interrupted&) {
-                   }
-                   RecoverKeyStore(ws, files);
+    ForEachFault(
+        stop ? Fault::StopAfterChange : Fault::FailChange, [&](FailingFiles& failing, int n) {
+          SCOPED_TRACE((stop ? "stop after " : "fail at ") + std::to_string(n));
+          fs::remove_all(ws.chiavi());
+          fs::create_directories(ws.usate());
+          WriteBytes(side.keyList, LinesFile(keys));
+          WriteBytes(side.counter, "0\r\n");
+          WriteBytes(decrypted, "earlier");
+          dialogs.answers = {Answer::Yes};
+          Outcome outcome = Outcome::Failed;
+          try {
+            outcome = decrypt(message, failing);
+          } catch (const Interrupted&) {
+          }
+          RecoverKeyStore(ws, files);
 
-                   const bool taken = ReadBytes(side.counter) == " 1 \r\n";
-                   EXPECT_EQ(ReadKeyList(side.keyList), taken ? KeyListAfterTaking(keys, 1) : keys);
-                   EXPECT_EQ(fs::exists(UsedKeyFile(ws, 1)), taken);
-                   const std::string text = ReadBytes(decrypted);
-                   EXPECT_TRUE(text == "earlier" || text == "testo segreto\r\n");
-                   if (taken || outcome == Outcome::Done) {
-                     EXPECT_TRUE(taken);
-                     EXPECT_EQ(text, "testo segreto\r\n");
-                   }
-                   EXPECT_FALSE(fs::exists(JournalFile(ws)));
-                   if (!failing.struck()) {
-                     EXPECT_EQ(outcome, Outcome::Done);
-                   }
-                 });
+          const bool taken = ReadBytes(side.counter) == " 1 \r\n";
+          EXPECT_EQ(ReadKeyList(files, side.keyList), taken ? KeyListAfterTaking(keys, 1) : keys);
+          EXPECT_EQ(fs::exists(UsedKeyFile(ws, 1)), taken);
+          const std::string text = ReadBytes(decrypted);
+          EXPECT_TRUE(text == "earlier" || text == "testo segreto\r\n");
+          if (taken || outcome == Outcome::Done) {
+            EXPECT_TRUE(taken);
+            EXPECT_EQ(text, "testo segreto\r\n");
+          }
+          EXPECT_FALSE(fs::exists(JournalFile(ws)));
+          if (!failing.struck()) {
+            EXPECT_EQ(outcome, Outcome::Done);
+          }
+        });
   }
 }
 

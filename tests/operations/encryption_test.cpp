@@ -44,7 +44,7 @@ Message M1() {
 }
 
 TEST_F(Encryption, EncryptsWithTheFirstKeyAndTakesIt) {
-  const std::vector<std::string> keys = ReadKeyList(side.keyList);
+  const std::vector<std::string> keys = ReadKeyList(files, side.keyList);
   const std::string text("Caro Bruno,\r\n\0\xA9\xFF", 16);
   ASSERT_EQ(encrypt(source("Lettera.txt", text)), Outcome::Done);
 
@@ -56,7 +56,7 @@ TEST_F(Encryption, EncryptsWithTheFirstKeyAndTakesIt) {
   }
   EXPECT_EQ(ReadBytes(message), expected);
   EXPECT_EQ(ReadBytes(side.counter), " 1 \r\n");
-  EXPECT_EQ(ReadKeyList(side.keyList), KeyListAfterTaking(keys, 1));
+  EXPECT_EQ(ReadKeyList(files, side.keyList), KeyListAfterTaking(keys, 1));
   EXPECT_EQ(dialogs.messages().back(),
             (Message{Icon::Information, Buttons::Ok, "Fine",
                      "Il file \"Lettera\" è stato cifrato e salvato,\nnella cartella "
@@ -69,7 +69,7 @@ TEST_F(Encryption, EncryptsWithTheFirstKeyAndTakesIt) {
   ASSERT_EQ(encrypt(source("Lettera.txt", "")), Outcome::Done);  // an empty text takes a key too
   EXPECT_EQ(ReadBytes(ws.messaggi() / u8"Lettera©2cfr.txt"), "0\r\n");
   EXPECT_EQ(ReadBytes(side.counter), " 2 \r\n");
-  EXPECT_EQ(ReadKeyList(side.keyList), KeyListAfterTaking(KeyListAfterTaking(keys, 1), 1));
+  EXPECT_EQ(ReadKeyList(files, side.keyList), KeyListAfterTaking(KeyListAfterTaking(keys, 1), 1));
   EXPECT_EQ(Snapshot(ws.messaggi()).find(".tobrel-tmp"), std::string::npos);
 }
 
@@ -153,7 +153,7 @@ TEST_F(Encryption, AnExhaustedListIsRefused) {
 /// step, and no temporary file is left. A stale message of the same name (from before the
 /// list was rebuilt) gives way to the new one, whose key is gone.
 TEST_F(Encryption, NoInterruptionLetsAKeyBeUsedTwice) {
-  const std::vector<std::string> keys = ReadKeyList(side.keyList);
+  const std::vector<std::string> keys = ReadKeyList(files, side.keyList);
   const fs::path message = ws.messaggi() / u8"Lettera©1cfr.txt";
   const std::string staleBytes = "1\r\n7\r\n";
   for (const bool stale : {false, true}) {
@@ -178,8 +178,8 @@ TEST_F(Encryption, NoInterruptionLetsAKeyBeUsedTwice) {
             WindowState restarted;
             ASSERT_TRUE(CompleteWorkingFolder(ws, quiet, files, restarted));  // the next start
 
-            const bool taken = ReadKeyList(side.keyList) == KeyListAfterTaking(keys, 1);
-            EXPECT_TRUE(taken || ReadKeyList(side.keyList) == keys);
+            const bool taken = ReadKeyList(files, side.keyList) == KeyListAfterTaking(keys, 1);
+            EXPECT_TRUE(taken || ReadKeyList(files, side.keyList) == keys);
             EXPECT_EQ(ReadBytes(side.counter), taken ? " 1 \r\n" : "0\r\n");
             EXPECT_EQ(fs::exists(message), taken || stale);
             EXPECT_EQ(ReadBytes(message) == staleBytes, stale && !taken);  // never lost when taken

@@ -109,7 +109,7 @@ class FaultMatrix : public ::testing::Test {
     WriteBytes(desk.path() / "salvata" / "CHIAVI" / "CIFRATORE.txt",
                LinesFile(KeyListAfterTaking(
                    KeyListAfterTaking(
-                       KeyListAfterTaking(ReadKeyList(EncryptionSide(model).keyList), 1), 1),
+                       KeyListAfterTaking(ReadKeyList(real, EncryptionSide(model).keyList), 1), 1),
                    1)));
     WriteBytes(desk.path() / "salvata" / "MESSAGGI" / u8"Altra©4cfr.txt", "1\r\n9\r\n");
     WriteBytes(desk.path() / "salvata" / "ARCHIVIO" / "ArchDecifra.txt",
@@ -157,19 +157,19 @@ class FaultMatrix : public ::testing::Test {
   void checkBackupThenSaveAgain() {
     const Workspace ws{run.path() / "app"};
     const fs::path backup = run.path() / kBackup;
-    const FolderStore previous = ReadFolderStore(desk.path() / "copia", false);
-    const FolderStore current = ReadFolderStore(ws.lavoro(), false);
-    const FolderStore now = ReadFolderStore(backup, true);
+    RealFiles real;
+    const FolderStore previous = ReadFolderStore(real, desk.path() / "copia", false);
+    const FolderStore current = ReadFolderStore(real, ws.lavoro(), false);
+    const FolderStore now = ReadFolderStore(real, backup, true);
     EXPECT_TRUE(now == previous || now == current) << "backup mixes two saves";
     EXPECT_EQ(StoreDisagreement(now), std::nullopt);
 
     ScriptedDialogs again;
-    RealFiles real;
     again.chosenFolders = {backup};
     again.answers = {Answer::Yes};
     const WindowState state{"ANNA-01", "ANNA-01", ""};
     EXPECT_EQ(SaveWorkingFolder(ws, again, real, state), Outcome::Done);
-    EXPECT_EQ(ReadFolderStore(backup, false), current);
+    EXPECT_EQ(ReadFolderStore(real, backup, false), current);
     EXPECT_FALSE(fs::exists(backup / kSaveJournalName));
   }
 

@@ -51,9 +51,10 @@ class Maintenance : public ::testing::Test {
     WriteBytes(folder / "INFO.txt", code + "\r\n");
     WriteBytes(folder / "CHIAVI" / "CodiceCfr.txt", " 7 \r\n");
     const fs::path keyList = folder / "CHIAVI" / "CIFRATORE.txt";
-    if (HasKeyOnTop(keyList)) {
-      const auto sent = static_cast<size_t>(*ReadNumberFile(ws.chiavi() / "CodiceCfr.txt").value);
-      WriteBytes(keyList, LinesFile(KeyListAfterTaking(ReadKeyList(keyList), 7 - sent)));
+    if (HasKeyOnTop(files, keyList)) {
+      const auto sent =
+          static_cast<size_t>(*ReadNumberFile(files, ws.chiavi() / "CodiceCfr.txt").value);
+      WriteBytes(keyList, LinesFile(KeyListAfterTaking(ReadKeyList(files, keyList), 7 - sent)));
     }
     return folder;
   }
@@ -188,7 +189,7 @@ TEST_F(Maintenance, ReplaceReportsTheCodeComparedWithStartUpAndThePreviousImport
     EXPECT_EQ(replaceFrom(step.from), Outcome::Done);
     EXPECT_EQ(dialogs.messages(), std::vector<Message>{kReplaceQuestion});
     EXPECT_EQ(dialogs.lastCodeLabel(), step.label);
-    EXPECT_EQ(state.lastImportedCode, ReadFolderCode(ws));
+    EXPECT_EQ(state.lastImportedCode, ReadFolderCode(ws, files));
   }
   EXPECT_EQ(ReadBytes(ws.chiavi() / "CodiceCfr.txt"), " 7 \r\n");
   EXPECT_EQ(state.startupFolderCode, "ROSSI01");
@@ -256,7 +257,7 @@ TEST_F(Maintenance, SaveLeavesTheStoreOfTheWorkingFolderAndNoJournal) {
 
   EXPECT_EQ(SaveWorkingFolder(ws, dialogs, files, state), Outcome::Done);
 
-  EXPECT_EQ(ReadFolderStore(target, false), ReadFolderStore(ws.lavoro(), false));
+  EXPECT_EQ(ReadFolderStore(files, target, false), ReadFolderStore(files, ws.lavoro(), false));
   EXPECT_FALSE(fs::exists(target / "CHIAVI" / "USATE" / "9.txt"));
   EXPECT_EQ(ReadBytes(target / "MESSAGGI" / u8"vecchio©1cfr.txt"), "1\r\n5\r\n");
   EXPECT_FALSE(fs::exists(target / std::string(kSaveJournalName)));
@@ -337,7 +338,7 @@ TEST_F(Maintenance, ReplaceWithANewDecryptionListDropsTheUsedKeysOfTheOldOne) {
   EXPECT_EQ(replaceFrom(folder), Outcome::Done);
 
   EXPECT_EQ(dialogs.messages(), std::vector<Message>{kReplaceQuestion});  // no rollback
-  EXPECT_EQ(ReadFolderStore(ws.lavoro(), false), ReadFolderStore(folder, false));
+  EXPECT_EQ(ReadFolderStore(files, ws.lavoro(), false), ReadFolderStore(files, folder, false));
   EXPECT_FALSE(fs::exists(ws.usate() / "2.txt"));
 }
 
@@ -345,7 +346,7 @@ TEST_F(Maintenance, AnInterruptedSaveReadsAsItsJournalAndADamagedOneIsRefused) {
   useKeys();
   const fs::path folder = savedFolder("interrotta", "ROSSI01");
   // A save stopped after its journal and one of its files: the journal holds the new store.
-  FolderStore newer = ReadFolderStore(folder, false);
+  FolderStore newer = ReadFolderStore(files, folder, false);
   newer["CHIAVI/CodiceCfr.txt"] = NumberLine(9);
   newer["CHIAVI/CIFRATORE.txt"] = LinesFile(KeyListAfterTaking(SplitLines(DrawKeyList(5.0)), 9));
   std::vector<JournalRecord> records;
@@ -357,7 +358,7 @@ TEST_F(Maintenance, AnInterruptedSaveReadsAsItsJournalAndADamagedOneIsRefused) {
   WriteBytes(folder / "CHIAVI" / "CodiceCfr.txt", NumberLine(9));  // CIFRATORE.txt still old
 
   EXPECT_EQ(replaceFrom(folder), Outcome::Done);
-  EXPECT_EQ(ReadFolderStore(ws.lavoro(), false), newer);
+  EXPECT_EQ(ReadFolderStore(files, ws.lavoro(), false), newer);
   EXPECT_FALSE(fs::exists(ws.lavoro() / std::string(kSaveJournalName)));
 
   WriteBytes(journal, EncodeJournal(records).substr(0, 100));

@@ -216,7 +216,8 @@ TEST(FolderCode, IsTheFirstFieldOfTheFirstLine) {
     TempFolder app;
     const Workspace ws{app.path()};
     WriteBytes(ws.infoFile(), c.info);
-    const std::string code = ReadFolderCode(ws);
+    RealFiles files;
+    const std::string code = ReadFolderCode(ws, files);
     EXPECT_EQ(code, c.code);
     EXPECT_EQ(IsValidFolderCode(code), c.valid);
   }
@@ -227,29 +228,31 @@ TEST(FolderCode, AFileOfGigabytesCostsOnlyItsFirstLine) {
   // with std::bad_alloc. A first line without end is cut at 64 KiB.
   TempFolder app;
   const Workspace ws{app.path()};
+  RealFiles files;
   WriteBytes(ws.infoFile(), "ANNA-01, Anna Rossi\r\n");
   std::error_code sparse;
   fs::resize_file(ws.infoFile(), std::uintmax_t{64} << 30U, sparse);
   // Wine asks the disk for the whole size and refuses it where less is free; the cut of a
   // long first line below is checked everywhere.
   if (!sparse) {
-    EXPECT_EQ(ReadFolderCode(ws), "ANNA-01");
+    EXPECT_EQ(ReadFolderCode(ws, files), "ANNA-01");
   }
 
   WriteBytes(ws.infoFile(), std::string(100'000, 'C'));
-  EXPECT_EQ(ReadFolderCode(ws), std::string(64 * 1024, 'C'));
+  EXPECT_EQ(ReadFolderCode(ws, files), std::string(64 * 1024, 'C'));
 }
 
 TEST(HelpFile, AMissingHelpFileIsReportedAndAPresentOneIsNot) {
   TempFolder app;
   const Workspace ws{app.path()};
   ScriptedDialogs dialogs;
-  CheckHelpFile(ws, dialogs);
+  RealFiles files;
+  CheckHelpFile(ws, dialogs, files);
   EXPECT_EQ(dialogs.messages(), (std::vector<Message>{{Icon::Exclamation, Buttons::Ok, "Errore",
                                                        "Il file della Guida non esiste."}}));
   WriteBytes(ws.helpFile(), "guida");
   ScriptedDialogs quiet;
-  CheckHelpFile(ws, quiet);
+  CheckHelpFile(ws, quiet, files);
   EXPECT_TRUE(quiet.events.empty());
 }
 

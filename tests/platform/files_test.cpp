@@ -82,6 +82,31 @@ TYPED_TEST(EveryFiles, ReadsWhatItWroteWholeUnderALimitAndByFirstLine) {
   EXPECT_EQ(files.readFirstLine(file, 10), "");
 }
 
+TYPED_TEST(EveryFiles, ReadsAWindowAtAnOffsetAndNothingPastTheEnd) {
+  Files& files = this->backend.files;
+  const fs::path file = this->backend.root() / "testo.txt";
+  files.writeFile(file, "abcdefghij");
+  struct Case {
+    std::uintmax_t offset;
+    std::size_t count;
+    std::string window;
+  };
+  const Case cases[] = {
+      {0, 3, "abc"}, {7, 3, "hij"}, {8, 5, "ij"}, {10, 1, ""}, {std::uintmax_t{1} << 40U, 4, ""},
+      {2, 0, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.offset) + " " + std::to_string(c.count));
+    EXPECT_EQ(files.readAt(file, c.offset, c.count), c.window);
+  }
+  files.makeFolder(this->backend.root() / "cartella");
+  for (const fs::path& notAFile :
+       {this->backend.root() / "manca.txt", this->backend.root() / "cartella"}) {
+    SCOPED_TRACE(Utf8OfPath(notAFile));
+    EXPECT_THROW(files.readAt(notAFile, 0, 0), FileError);  // even for no bytes
+  }
+}
+
 TYPED_TEST(EveryFiles, ListsAFolderByNameWithTheKindOfEachEntry) {
   Files& files = this->backend.files;
   const fs::path root = this->backend.root();
@@ -203,6 +228,40 @@ TEST(RealFiles, AFailedChangeLeavesEverythingAsItWas) {
   EXPECT_THROW(files.makeFolder(dir.path() / "a" / "b"), FileError);  // one level only
   EXPECT_THROW(files.copyFile(dir.path() / "nothing.txt", dir.path() / "copy.txt"), FileError);
   EXPECT_EQ(Snapshot(dir.path()), before);
+}
+
+// A reader's own reason for what is no file; the system's cause for a link it will not follow.
+TEST(RequireFile, GivesTheReadersReasonOrTheSystemsCause) {
+  TempFolder dir;
+  WriteBytes(dir.path() / "a.txt", "abc");
+  fs::create_directory(dir.path() / "cartella");
+  std::error_code linking;
+  fs::create_symlink(dir.path() / "anello", dir.path() / "anello", linking);
+  fs::create_symlink(dir.path() / "manca.txt", dir.path() / "rotto", linking);
+  fs::create_symlink(dir.path() / "a.txt", dir.path() / "link.txt", linking);
+  RealFiles files;
+  EXPECT_EQ(RequireFile(files, dir.path() / "a.txt", "no").size, 3U);
+  struct Case {
+    const char* name;
+    std::string causeText;
+  };
+  std::vector<Case> cases = {{"manca.txt", "no"}, {"cartella", "no"}};
+  if (!linking) {
+    EXPECT_EQ(RequireFile(files, dir.path() / "link.txt", "no").size, 3U);
+    cases.push_back({"rotto", "no"});
+    cases.push_back({"anello", SystemCauseText(std::make_error_code(
+                                   std::errc::too_many_symbolic_link_levels))});
+  }
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    try {
+      RequireFile(files, dir.path() / c.name, "no");
+      ADD_FAILURE() << "no file, yet accepted";
+    } catch (const FileError& error) {
+      EXPECT_EQ(error.causeText(), c.causeText);
+      EXPECT_EQ(error.action(), "leggere il file");
+    }
+  }
 }
 
 TEST(PathExistsTest, IsTrueForFilesAndFoldersAlike) {

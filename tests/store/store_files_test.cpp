@@ -102,25 +102,27 @@ TEST(StoreFiles, ANumberFileGivesItsFirstItem) {
 
 TEST(StoreFiles, ReadersReportMissingAndOversizedFiles) {
   TempFolder folder;
+  RealFiles files;
   const fs::path file = folder.path() / "CIFRATORE.txt";
-  EXPECT_THROW(ReadKeyList(file), FileError);
-  EXPECT_THROW(ReadNumberFile(file), FileError);
-  EXPECT_THROW(ReadArchiveWindow(file, 5, 500), FileError);
-  EXPECT_THROW(ReadKeyList(folder.path()), FileError);  // a folder is no file
+  EXPECT_THROW(ReadKeyList(files, file), FileError);
+  EXPECT_THROW(ReadNumberFile(files, file), FileError);
+  EXPECT_THROW(ReadArchiveWindow(files, file, 5, 500), FileError);
+  EXPECT_THROW(ReadKeyList(files, folder.path()), FileError);  // a folder is no file
 
   WriteBytes(file, "111\r\n222\r\n");
-  EXPECT_EQ(ReadKeyList(file), (Lines{"111", "222"}));
-  EXPECT_EQ(ReadFirstLine(file), "111");
+  EXPECT_EQ(ReadKeyList(files, file), (Lines{"111", "222"}));
+  EXPECT_EQ(ReadFirstLine(files, file), "111");
   WriteBytes(file, "");
-  EXPECT_EQ(ReadFirstLine(file), "");
+  EXPECT_EQ(ReadFirstLine(files, file), "");
 
   fs::resize_file(file, kMaxStoreFileBytes + 1);
-  EXPECT_THROW(ReadKeyList(file), FileError);
+  EXPECT_THROW(ReadKeyList(files, file), FileError);
 }
 
 TEST(StoreFiles, TheArchiveWindowCountsEveryByteLineEndsIncluded) {
   TempFolder folder;
   const fs::path file = folder.path() / "ArchCifra.txt";
+  RealFiles files;
   WriteBytes(file, "abcd\r\nef\xE8gh");  // 11 bytes; è is one character
   struct Case {
     std::uint64_t place;
@@ -132,7 +134,7 @@ TEST(StoreFiles, TheArchiveWindowCountsEveryByteLineEndsIncluded) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.place);
-    const ArchiveWindow read = ReadArchiveWindow(file, c.place, c.count);
+    const ArchiveWindow read = ReadArchiveWindow(files, file, c.place, c.count);
     EXPECT_EQ(read.length, 11U);
     EXPECT_EQ(read.window, c.window);
   }

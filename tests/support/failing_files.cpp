@@ -40,6 +40,12 @@ std::string FailingFiles::readStart(const std::filesystem::path& file, std::size
   return inner_.readStart(file, most);
 }
 
+std::string FailingFiles::readAt(const std::filesystem::path& file, std::uintmax_t offset,
+                                 std::size_t count) {
+  read(file);
+  return inner_.readAt(file, offset, count);
+}
+
 std::vector<FolderEntry> FailingFiles::listFolder(const std::filesystem::path& folder) {
   read(folder);
   return inner_.listFolder(folder);

@@ -29,6 +29,10 @@ class ForwardingFiles : public Files {
   std::string readStart(const std::filesystem::path& file, std::size_t most) override {
     return inner_.readStart(file, most);
   }
+  std::string readAt(const std::filesystem::path& file, std::uintmax_t offset,
+                     std::size_t count) override {
+    return inner_.readAt(file, offset, count);
+  }
   std::vector<FolderEntry> listFolder(const std::filesystem::path& folder) override {
     return inner_.listFolder(folder);
   }
@@ -80,6 +84,8 @@ class FailingFiles final : public Files {
 
   EntryStatus status(const std::filesystem::path& path) override;
   std::string readStart(const std::filesystem::path& file, std::size_t most) override;
+  std::string readAt(const std::filesystem::path& file, std::uintmax_t offset,
+                     std::size_t count) override;
   std::vector<FolderEntry> listFolder(const std::filesystem::path& folder) override;
 
   void writeFile(const std::filesystem::path& target, std::string_view bytes) override;

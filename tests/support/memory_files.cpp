@@ -126,6 +126,12 @@ std::string MemoryFiles::readStart(const fs::path& file, std::size_t most) {
   return existingFile("leggere il file", file).bytes.substr(0, most);
 }
 
+std::string MemoryFiles::readAt(const fs::path& file, std::uintmax_t offset, std::size_t count) {
+  const std::string& bytes = existingFile("leggere il file", file).bytes;
+  return offset < bytes.size() ? bytes.substr(static_cast<std::size_t>(offset), count)
+                               : std::string();
+}
+
 std::vector<FolderEntry> MemoryFiles::listFolder(const fs::path& folder) {
   const Node* node = find(folder);
   if (node == nullptr || !node->folder) {

@@ -43,6 +43,8 @@ class MemoryFiles final : public Files {
 
   EntryStatus status(const std::filesystem::path& path) override;
   std::string readStart(const std::filesystem::path& file, std::size_t most) override;
+  std::string readAt(const std::filesystem::path& file, std::uintmax_t offset,
+                     std::size_t count) override;
   std::vector<FolderEntry> listFolder(const std::filesystem::path& folder) override;
 
   void writeFile(const std::filesystem::path& target, std::string_view bytes) override;
