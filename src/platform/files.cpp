@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <system_error>
 #include <utility>
 #include <vector>
@@ -339,7 +340,22 @@ std::string ReadFile(const fs::path& file) {
   if (!in || fs::is_directory(file, error)) {
     throw ReadFailure(file, "il file non si apre");
   }
-  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  // One read of the size the file has, asking one byte more to meet its end in the same
+  // call; the loop only takes what a file grown meanwhile, or one whose size the system does
+  // not tell (a pipe), holds beyond that.
+  constexpr std::size_t kStep = std::size_t{64} << 10U;
+  const std::uintmax_t size = fs::file_size(file, error);
+  std::size_t want = error || size >= std::numeric_limits<std::size_t>::max()
+                         ? kStep
+                         : static_cast<std::size_t>(size) + 1;
+  std::string bytes;
+  while (in) {
+    const std::size_t at = bytes.size();
+    bytes.resize(at + want);
+    in.read(bytes.data() + at, static_cast<std::streamsize>(want));
+    bytes.resize(at + static_cast<std::size_t>(in.gcount()));
+    want = kStep;
+  }
   if (in.bad()) {
     throw ReadFailure(file, "errore di lettura");
   }
