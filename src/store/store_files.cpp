@@ -68,7 +68,7 @@ class LineCursor {
 
  private:
   /// The place of the first `c` at or after the cursor, or the size of the text.
-  size_t nextOf(char c, size_t& found) const {
+  size_t nextOf(char c, size_t& found) {
     if (found == kNotSearched || found < at_) {
       const void* hit = std::memchr(bytes_.data() + at_, c, bytes_.size() - at_);
       found = hit == nullptr ? bytes_.size()
