@@ -1,7 +1,6 @@
 #include "cipher/key_list_drawing.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include "platform/random.h"
 #include "store/layout.h"
@@ -15,9 +14,14 @@ constexpr std::string_view kLetterDigits = "68225442798134013983898499";
 static_assert(kLetterDigits.size() == 26);
 
 /// A generator digit: the character whose code is floor(r * 10 + 48), in double precision.
+/// With r = u / 2^24 every step of that is exact, so it is 48 + floor(10 u / 2^24), which
+/// the integers give without a call to floor.
 char DrawDigit(Random& random) {
-  return static_cast<char>(std::floor(static_cast<double>(random.next()) * 10.0 + 48.0));
+  return static_cast<char>('0' + ((random.nextInteger() * 10U) >> 24U));
 }
+
+/// The longest key line: 200 + 10 * 9 + 9 digits, then the line end.
+constexpr std::size_t kMaxKeyLine = 299 + kLineEnd.size();
 
 }  // namespace
 
@@ -63,17 +67,19 @@ std::string DrawKeyList(double listSeed) {
   Random random;
   random.reset();
   random.seed(listSeed);
-  std::string list;
-  list.reserve(static_cast<std::size_t>(kKeysPerList) * 302);
+  // Written through a pointer into room for the longest keys, then cut to what was drawn.
+  std::string list(static_cast<std::size_t>(kKeysPerList) * kMaxKeyLine, '\0');
+  char* out = list.data();
   for (int key = 0; key < kKeysPerList; ++key) {
     const int c1 = DrawDigit(random) - '0';
     const int c2 = DrawDigit(random) - '0';
     const int length = 200 + 10 * c1 + c2;
     for (int i = 0; i < length; ++i) {
-      list.push_back(DrawDigit(random));
+      *out++ = DrawDigit(random);
     }
-    list += kLineEnd;
+    out = std::copy(kLineEnd.begin(), kLineEnd.end(), out);
   }
+  list.resize(static_cast<std::size_t>(out - list.data()));
   return list;
 }
 

@@ -1,6 +1,8 @@
 #include "cipher/key_lookup.h"
 
 #include <optional>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "store/number.h"
@@ -40,13 +42,16 @@ std::variant<DecryptionKey, KeyLookupFailure> FindDecryptionKey(const Workspace&
     // An archived key is the first line of its file; a key of the list is line n - h.
     const bool archived = *n <= *counter;
     key.offset = archived ? 0 : *n - *counter;
-    const std::vector<std::string> lines =
-        ReadKeyList(files, archived ? UsedKeyFile(workspace, *n) : side.keyList);
+    std::string bytes = ReadStoreFile(files, archived ? UsedKeyFile(workspace, *n) : side.keyList);
     const std::uint64_t line = archived ? 1 : key.offset;
+    const std::vector<std::string_view> lines = FirstLines(bytes, line);
     if (lines.size() < line) {
       return KeyLookupFailure::KeyMissing;  // also a file with no line at all
     }
-    key.keyLine = lines[line - 1];
+    key.keyLine = lines.back();
+    if (!archived) {
+      key.listFile = std::move(bytes);
+    }
   } catch (const FileError& error) {
     if (error.isSystemFault()) {
       throw;
@@ -59,14 +64,14 @@ std::variant<DecryptionKey, KeyLookupFailure> FindDecryptionKey(const Workspace&
 void TakeDecryptionKeys(const Workspace& workspace, Files& files, std::uint64_t messageNumber,
                         const DecryptionKey& key) {
   const StoreSide side = DecryptionSide(workspace);
-  const std::vector<std::string> lines = ReadKeyList(files, side.keyList);
+  const std::vector<std::string_view> skipped = FirstLines(key.listFile, key.offset - 1);
   KeyStoreUpdate update(workspace);
   update.write(side.counter, NumberLine(messageNumber));
   for (std::uint64_t k = 1; k < key.offset; ++k) {
-    update.write(UsedKeyFile(workspace, key.counter + k), TextLine(lines.at(k - 1)));
+    update.write(UsedKeyFile(workspace, key.counter + k), TextLine(skipped.at(k - 1)));
   }
   update.write(UsedKeyFile(workspace, messageNumber), TextLine(key.keyLine));
-  update.write(side.keyList, LinesFile(KeyListAfterTaking(lines, key.offset)));
+  update.write(side.keyList, KeyListFileAfterTaking(key.listFile, key.offset));
   update.commit(files);
 }
 

@@ -16,6 +16,10 @@ struct DecryptionKey {
   std::uint64_t counter = 0;
   /// n - h when the key came from the list (1 for its first line); 0 for an archived key.
   std::uint64_t offset = 0;
+  /// The whole key list as it was read to find a key of the list; empty for an archived key.
+  /// Taking the keys works on these bytes instead of reading the list again: the working
+  /// folder stays locked from the lookup to the taking, so the list cannot change between.
+  std::string listFile;
   [[nodiscard]] bool fromList() const { return offset >= 1; }
 };
 
@@ -36,7 +40,7 @@ std::variant<DecryptionKey, KeyLookupFailure> FindDecryptionKey(const Workspace&
 /// Records, as one key store update, that the keys up to `messageNumber` are taken: the
 /// counter becomes n, every key skipped over and the key itself are archived in USATE, and
 /// the list loses its first `offset` lines and gains one empty line. Only for a key found in
-/// the list. Throws FileError.
+/// the list by FindDecryptionKey, whose list it rewrites. Throws FileError.
 void TakeDecryptionKeys(const Workspace& workspace, Files& files, std::uint64_t messageNumber,
                         const DecryptionKey& key);
 

@@ -51,7 +51,15 @@ Outcome EncryptMessage(const Workspace& workspace, Dialogs& dialogs, Files& file
   }
   const StoreSide side = EncryptionSide(workspace);
 
-  if (!HasKeyOnTop(files, side.keyList)) {
+  // The list is read once, here: the working folder stays locked for the whole operation,
+  // so nothing changes it before its first key is taken.
+  std::string keyList;
+  try {
+    keyList = ReadStoreFile(files, side.keyList);
+  } catch (const FileError&) {
+    // A list that is missing or cannot be read has no key on top, like an exhausted one.
+  }
+  if (FirstLine(keyList).size() < kMinKeyLength) {
     show(Icon::Information, texts::kErrorTitle, std::string(texts::kListTooShort));
     return Outcome::Refused;
   }
@@ -77,21 +85,19 @@ Outcome EncryptMessage(const Workspace& workspace, Dialogs& dialogs, Files& file
   }
 
   std::optional<std::uint64_t> counter;
-  std::vector<std::string> keys;
   try {
     const NumberItem item = ReadNumberFile(files, side.counter);
     if (item.value) {
       // A counter that is no whole number would number the message like an earlier one.
       counter = WholeNumber(*item.value);
     }
-    keys = ReadKeyList(files, side.keyList);  // read again: the list may have changed meanwhile
   } catch (const FileError& error) {
     return error.isSystemFault() ? notDone(error) : notCorrect();
   }
-  if (!counter || keys.empty() || keys.front().size() < kMinKeyLength) {
+  if (!counter) {
     return notCorrect();
   }
-  const double keySeed = NumericValue(keys.front());
+  const double keySeed = NumericValue(FirstLine(keyList));
   if (keySeed == 0) {
     show(Icon::Exclamation, texts::kErrorTitle, std::string(texts::kKeyNotNumeric));
     return Outcome::Refused;
@@ -112,7 +118,7 @@ Outcome EncryptMessage(const Workspace& workspace, Dialogs& dialogs, Files& file
   try {
     KeyStoreUpdate update(workspace);
     update.write(side.counter, NumberLine(messageNumber));
-    update.write(side.keyList, LinesFile(KeyListAfterTaking(std::move(keys), 1)));
+    update.write(side.keyList, KeyListFileAfterTaking(keyList, 1));
     update.commit(files);
   } catch (const FileError& error) {
     try {

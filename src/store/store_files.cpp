@@ -1,6 +1,7 @@
 #include "store/store_files.h"
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <limits>
 #include <utility>
@@ -28,6 +29,48 @@ std::uintmax_t CheckedSize(Files& files, const fs::path& file, std::uintmax_t li
   return size;
 }
 
+/// Walks the lines of a text as SplitLines cuts them. Each kind of line end is searched
+/// with memchr, and where it was found is kept until the walk passes it, so the text is
+/// scanned at most once for each kind instead of byte by byte.
+class LineCursor {
+ public:
+  explicit LineCursor(std::string_view bytes) : bytes_(bytes) {}
+
+  [[nodiscard]] bool done() const { return at_ >= bytes_.size(); }
+
+  /// The next line, without its end; only while !done().
+  std::string_view next() {
+    const size_t end = std::min(nextOf('\r', carriageReturn_), nextOf('\n', lineFeed_));
+    const std::string_view line = bytes_.substr(at_, end - at_);
+    at_ = end + 1;
+    if (end < bytes_.size() && bytes_[end] == '\r' && at_ < bytes_.size() && bytes_[at_] == '\n') {
+      ++at_;
+    }
+    return line;
+  }
+
+  /// Where the next line begins: the size of the text once done.
+  [[nodiscard]] size_t position() const { return std::min(at_, bytes_.size()); }
+
+ private:
+  /// The place of the first `c` at or after the cursor, or the size of the text.
+  size_t nextOf(char c, size_t& found) {
+    if (found == kNotSearched || found < at_) {
+      const void* hit = std::memchr(bytes_.data() + at_, c, bytes_.size() - at_);
+      found = hit == nullptr ? bytes_.size()
+                             : static_cast<size_t>(static_cast<const char*>(hit) - bytes_.data());
+    }
+    return found;
+  }
+
+  std::string_view bytes_;
+  size_t at_ = 0;
+  // Where each kind of line end was last found; stale once the cursor has passed it.
+  static constexpr size_t kNotSearched = std::string_view::npos;
+  size_t carriageReturn_ = kNotSearched;
+  size_t lineFeed_ = kNotSearched;
+};
+
 StoreSide SideOf(const Workspace& workspace, const StoreSideNames& names) {
   return {workspace.chiavi() / names.keyList, workspace.chiavi() / names.counter,
           workspace.chiavi() / names.position, workspace.archivio() / names.archive};
@@ -53,18 +96,18 @@ fs::path JournalFile(const Workspace& workspace) {
 
 std::vector<std::string> SplitLines(std::string_view bytes) {
   std::vector<std::string> lines;
-  size_t start = 0;
-  while (start < bytes.size()) {
-    size_t end = start;
-    while (end < bytes.size() && !IsLineEnd(bytes[end])) {
-      ++end;
-    }
-    lines.emplace_back(bytes.substr(start, end - start));
-    if (end < bytes.size() && bytes[end] == '\r' && end + 1 < bytes.size() &&
-        bytes[end + 1] == '\n') {
-      ++end;
-    }
-    start = end + 1;
+  LineCursor cursor(bytes);
+  while (!cursor.done()) {
+    lines.emplace_back(cursor.next());
+  }
+  return lines;
+}
+
+std::vector<std::string_view> FirstLines(std::string_view bytes, std::uint64_t count) {
+  std::vector<std::string_view> lines;
+  LineCursor cursor(bytes);
+  while (lines.size() < count && !cursor.done()) {
+    lines.push_back(cursor.next());
   }
   return lines;
 }
@@ -108,6 +151,22 @@ std::vector<std::string> KeyListAfterTaking(std::vector<std::string> lines, std:
   return lines;
 }
 
+std::string KeyListFileAfterTaking(std::string_view bytes, std::size_t taken) {
+  LineCursor cursor(bytes);
+  for (std::size_t i = 0; i < taken && !cursor.done(); ++i) {
+    cursor.next();
+  }
+  std::string file;
+  // Exact for a list whose lines all end with CR LF, as every list written here does.
+  file.reserve(bytes.size() - cursor.position() + 2 * kLineEnd.size());
+  while (!cursor.done()) {
+    file += cursor.next();
+    file += kLineEnd;
+  }
+  file += kLineEnd;
+  return file;
+}
+
 NumberItem ParseNumberItem(std::string_view bytes) {
   size_t start = 0;
   while (start < bytes.size() && (IsBlank(bytes[start]) || IsLineEnd(bytes[start]))) {
@@ -140,7 +199,10 @@ std::string ReadFirstLine(Files& files, const fs::path& file) {
 
 bool HasKeyOnTop(Files& files, const fs::path& file) {
   try {
-    return ReadFirstLine(files, file).size() >= kMinKeyLength;
+    CheckedSize(files, file, kMaxStoreFileBytes);
+    // A first line that long has no line end among its first kMinKeyLength bytes: the rest
+    // of the list is not read for this check.
+    return FirstLine(files.readStart(file, kMinKeyLength)).size() >= kMinKeyLength;
   } catch (const FileError&) {
     return false;
   }

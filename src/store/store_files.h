@@ -39,6 +39,10 @@ inline constexpr std::uintmax_t kMaxStoreFileBytes = 16U << 20U;
 /// and an end at the very end of the text adds no empty line. No lines in an empty text.
 std::vector<std::string> SplitLines(std::string_view bytes);
 
+/// The first `count` lines of a text, cut as SplitLines cuts them, as views into `bytes`;
+/// fewer when the text has fewer.
+std::vector<std::string_view> FirstLines(std::string_view bytes, std::uint64_t count);
+
 /// The first line of a text, without its end; empty for an empty text.
 std::string_view FirstLine(std::string_view bytes);
 
@@ -50,6 +54,11 @@ std::string NumberLine(std::uint64_t number);
 
 /// A key list file (or any file of lines): every line followed by CR LF.
 std::string LinesFile(const std::vector<std::string>& lines);
+
+/// The key list file after `taken` keys have been taken from the top of the list file
+/// `bytes`: the same bytes as LinesFile(KeyListAfterTaking(SplitLines(bytes), taken)), made
+/// without a string per line.
+std::string KeyListFileAfterTaking(std::string_view bytes, std::size_t taken);
 
 /// A key list after `taken` keys have been taken from its top: the lines after them, in
 /// order, then one empty line. Taking more lines than there are leaves the empty line alone.

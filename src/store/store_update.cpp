@@ -27,6 +27,10 @@ constexpr size_t kTrailerSize = kTrailerStart.size() + kHexDigits + 1;
 /// kMaxStoreFileBytes, and the names of the used keys.
 constexpr std::uintmax_t kMaxJournalBytes = 64U << 20U;
 
+/// The longest line of kind and counts that begins a change: kind, blank, two counts of up to
+/// 21 characters with a blank between, line end.
+constexpr std::size_t kMaxRecordHead = 2 + 2 * 21 + 1;
+
 /// The longest count the journal's format accepts, in digits; more cannot be a real one.
 constexpr size_t kMaxCountDigits = 12;
 
@@ -240,10 +244,10 @@ void KeyStoreUpdate::check(Files& files) const {
 
 std::uintmax_t KeyStoreUpdate::journalBytes() const {
   // The journal's size without encoding it: its fixed parts, and per change its line of
-  // kind and counts (at most 2 + 2 * 21 + 1 bytes), path, bytes and line end.
+  // kind and counts, path, bytes and line end.
   std::uintmax_t size = kMagic.size() + kTrailerSize;
   for (const JournalRecord& record : records_) {
-    size += 45 + record.path.size() + record.bytes.size() + 1;
+    size += kMaxRecordHead + record.path.size() + record.bytes.size() + 1;
   }
   return size;
 }
@@ -313,7 +317,15 @@ Recovery RecoverKeyStore(const Workspace& workspace, Files& files,
 }
 
 std::string EncodeJournal(const std::vector<JournalRecord>& records) {
-  std::string body(kMagic);
+  // Room for the whole journal at once: grown step by step, a list of some hundred KiB was
+  // copied several times into ever larger buffers, each new to the process.
+  std::size_t size = kMagic.size() + kTrailerSize;
+  for (const JournalRecord& record : records) {
+    size += kMaxRecordHead + record.path.size() + record.bytes.size() + 1;
+  }
+  std::string body;
+  body.reserve(size);
+  body += kMagic;
   for (const JournalRecord& record : records) {
     body += static_cast<char>(record.kind);
     body +=

@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/files.h"
@@ -38,6 +41,12 @@ TEST(StoreFiles, LinesEndAtCrLfLfOrCr) {
     SCOPED_TRACE(::testing::PrintToString(c.bytes));
     EXPECT_EQ(SplitLines(c.bytes), c.lines);
     EXPECT_EQ(FirstLine(c.bytes), c.lines.empty() ? "" : c.lines.front());
+    for (size_t count = 0; count <= c.lines.size() + 1; ++count) {
+      const std::vector<std::string_view> first = FirstLines(c.bytes, count);
+      const Lines expected(c.lines.begin(), c.lines.begin() + static_cast<std::ptrdiff_t>(
+                                                                  std::min(count, c.lines.size())));
+      EXPECT_EQ(Lines(first.begin(), first.end()), expected);
+    }
   }
 }
 
@@ -69,6 +78,30 @@ TEST(StoreFiles, TakingKeysDropsThemFromTheTopAndAddsOneEmptyLine) {
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c.before) + " less " + std::to_string(c.taken));
     EXPECT_EQ(KeyListAfterTaking(c.before, c.taken), c.after);
+  }
+}
+
+// Taking keys straight from the bytes of a list writes what splitting it into lines, taking
+// them and writing the rest would, whatever the line ends: those of a damaged or hand-edited
+// list are made CR LF like any written line.
+TEST(StoreFiles, TakingKeysFromTheBytesWritesWhatTheLinesWould) {
+  const std::string key(230, '5');
+  const std::string bytes[] = {
+      "",
+      "\r\n",
+      key + "\r\n" + key + "\r\n\r\n",
+      key + "\r\n" + key,  // no end after the last line
+      "a\nb\rc\r\nd\n\re\r\r\nf",
+      "\n\n\r\r",
+      "a\r",
+      "\rb\n",
+  };
+  for (const std::string& list : bytes) {
+    for (size_t taken = 0; taken <= 8; ++taken) {
+      SCOPED_TRACE(::testing::PrintToString(list) + " less " + std::to_string(taken));
+      EXPECT_EQ(KeyListFileAfterTaking(list, taken),
+                LinesFile(KeyListAfterTaking(SplitLines(list), taken)));
+    }
   }
 }
 
