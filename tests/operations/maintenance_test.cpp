@@ -411,14 +411,9 @@ TEST_F(Maintenance, VerifyReportsAnUnreadableInfoAndGoesOn) {
   fs::create_directory(ws.infoFile());
   EXPECT_EQ(VerifyFolderCode(ws, dialogs, files, state), Outcome::Failed);
   ASSERT_EQ(dialogs.messages().size(), 1U);
-  // Windows refuses to open a folder as a file and says why; elsewhere the read just fails.
-#ifdef _WIN32
-  const std::string cause = "\n\nCausa: permesso negato";
-#else
-  const std::string cause;
-#endif
+  // A folder in its place is no readable file, on every system alike: no system cause.
   EXPECT_EQ(dialogs.messages().front().text,
-            "Non è stato possibile leggere il file:\n\n" + ws.infoFile().string() + cause);
+            "Non è stato possibile leggere il file:\n\n" + ws.infoFile().string());
   EXPECT_EQ(state.currentFolderCode, "ROSSI01");
 }
 

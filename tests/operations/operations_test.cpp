@@ -112,7 +112,8 @@ class InMemory : public ::testing::Test {
     return Command(command).run(ws, dialogs, through, state);
   }
 
-  const fs::path root = "/nonexistent-tobrel-memory";
+  // In the system's own form, as the save and the replace show the paths they list.
+  const fs::path root = fs::path("/nonexistent-tobrel-memory").make_preferred();
   const Workspace ws{root / "app"};
   const fs::path desk = root / "scrivania";
   const fs::path backup = desk / "copia";
