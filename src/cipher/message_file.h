@@ -97,27 +97,72 @@ class MessageFileReader {
   /// The next line as a whole decimal number (blanks around it allowed); nothing at the end
   /// of the file or for a line that is not such a number.
   std::optional<int> readValue() {
-    // The lines that encryption writes, one to three digits and CR LF, are read here; every
-    // other line goes the general way.
-    const char* const start = bytes_.data() + at_;
-    const char* const end = bytes_.data() + bytes_.size();
-    const char* digit = start;
     int value = 0;
-    while (digit != end && digit - start < 3 && *digit >= '0' && *digit <= '9') {
-      value = value * 10 + (*digit - '0');
-      ++digit;
+    const char* const end = bytes_.data() + bytes_.size();
+    const char* const next = ReadShortValue(bytes_.data() + at_, end, value);
+    if (next == nullptr) {
+      return readOtherValue();
     }
-    if (digit != start && end - digit >= 2 && digit[0] == '\r' && digit[1] == '\n') {
-      at_ += static_cast<std::size_t>(digit + 2 - start);
-      return value;
+    at_ = static_cast<std::size_t>(next - bytes_.data());
+    return value;
+  }
+
+  /// Reads up to `count` values as readValue() does, handing each to `take(value)`, which
+  /// returns false to stop. True when `count` values were read and taken. The read position
+  /// stays in a register across `take`, so a long message costs a few instructions a value.
+  template <typename Take>
+  bool readValues(std::uint64_t count, Take&& take) {
+    const char* at = bytes_.data() + at_;
+    const char* const end = bytes_.data() + bytes_.size();
+    for (std::uint64_t i = 0; i < count; ++i) {
+      int value = 0;
+      if (const char* const next = ReadShortValue(at, end, value)) {
+        at = next;
+      } else {
+        at_ = static_cast<std::size_t>(at - bytes_.data());
+        const std::optional<int> other = readOtherValue();
+        if (!other) {
+          return false;
+        }
+        value = *other;
+        at = bytes_.data() + at_;
+      }
+      if (!take(value)) {
+        at_ = static_cast<std::size_t>(at - bytes_.data());
+        return false;
+      }
     }
-    return readOtherValue();
+    at_ = static_cast<std::size_t>(at - bytes_.data());
+    return true;
   }
 
  private:
   /// The next line without its line end (CR LF, LF or CR); nothing at the end of the file.
   std::optional<std::string_view> readLine();
   std::optional<int> readOtherValue();
+
+  /// The lines that encryption writes, one to three digits and CR LF, read at `at`: their
+  /// value in `value` and the start of the next line, or nullptr for any other line, which
+  /// readOtherValue() then reads the general way.
+  static const char* ReadShortValue(const char* at, const char* end, int& value) {
+    if (end - at < 3) {
+      return nullptr;
+    }
+    const auto digit = [](char c) { return static_cast<unsigned>(c) - unsigned{'0'}; };
+    unsigned number = digit(at[0]);
+    if (number > 9) {
+      return nullptr;
+    }
+    std::ptrdiff_t length = 1;
+    for (; length < 3 && at + length != end && digit(at[length]) <= 9; ++length) {
+      number = number * 10 + digit(at[length]);
+    }
+    if (end - at - length < 2 || at[length] != '\r' || at[length + 1] != '\n') {
+      return nullptr;
+    }
+    value = static_cast<int>(number);
+    return at + length + 2;
+  }
 
   /// Only this much of a line counts; a longer value is no value.
   static constexpr std::size_t kMaxLine = 64;
@@ -139,16 +184,16 @@ std::optional<std::string> DecryptedTextBytes(MessageFileReader& reader, double 
   }
   std::string text;
   text.reserve(static_cast<std::size_t>(*length) + kLineEnd.size());
-  for (std::uint64_t i = 0; i < *length; ++i) {
-    const std::optional<int> value = reader.readValue();
-    if (!value) {
-      return std::nullopt;
-    }
-    const int byte = *value ^ mask();
+  const bool whole = reader.readValues(*length, [&text, &mask](int value) {
+    const int byte = value ^ mask();
     if (byte > 255) {
-      return std::nullopt;
+      return false;
     }
     text.push_back(static_cast<char>(byte));
+    return true;
+  });
+  if (!whole) {
+    return std::nullopt;
   }
   text += kLineEnd;
   return text;

@@ -1,6 +1,8 @@
 #include "operations/recovery.h"
 
+#include <algorithm>
 #include <filesystem>
+#include <optional>
 #include <string_view>
 #include <system_error>
 
@@ -12,26 +14,50 @@ namespace tobrel {
 
 namespace texts = key_store_texts;
 
-void RefuseLinks(const Workspace& workspace, Files& files) {
+namespace {
+
+/// RefuseLinks that takes the status of an entry from `seen` when it is there. Hands back
+/// the journal's status when it could be read.
+std::optional<EntryStatus> RefuseLinksOnce(const Workspace& workspace, Files& files,
+                                           const std::vector<SeenEntry>& seen) {
+  const std::filesystem::path journal = JournalFile(workspace);
   std::vector<std::filesystem::path> entries = {workspace.archivio(), workspace.chiavi(),
-                                                workspace.usate(), workspace.messaggi(),
-                                                JournalFile(workspace)};
+                                                workspace.usate(), workspace.messaggi(), journal};
   for (const StoreSide& side : {EncryptionSide(workspace), DecryptionSide(workspace)}) {
     entries.insert(entries.end(), {side.keyList, side.counter, side.position, side.archive});
   }
+  std::optional<EntryStatus> journalStatus;
   for (const std::filesystem::path& entry : entries) {
-    bool isLink = false;
-    try {
-      isLink = files.status(entry).isLink;
-    } catch (const FileError&) {
-      // A path whose status cannot be read is not known to be a link: the reads of the
-      // recovery that follows meet the same refusal and report it with its cause.
-      continue;
+    // The paths are built alike everywhere, so their text alone tells the same entry.
+    const auto found = std::find_if(seen.begin(), seen.end(), [&entry](const SeenEntry& s) {
+      return s.path.native() == entry.native();
+    });
+    EntryStatus status;
+    if (found != seen.end()) {
+      status = found->status;
+    } else {
+      try {
+        status = files.status(entry);
+      } catch (const FileError&) {
+        // A path whose status cannot be read is not known to be a link: the reads of the
+        // recovery that follows meet the same refusal and report it with its cause.
+        continue;
+      }
     }
-    if (isLink) {
+    if (status.isLink) {
       throw FileError("usare", entry, std::string(texts::kLinkCause));
     }
+    if (entry.native() == journal.native()) {
+      journalStatus = status;
+    }
   }
+  return journalStatus;
+}
+
+}  // namespace
+
+void RefuseLinks(const Workspace& workspace, Files& files) {
+  RefuseLinksOnce(workspace, files, {});
 }
 
 std::string RecoveryReport(const Workspace& workspace, const std::vector<JournalRecord>& records) {
@@ -81,15 +107,25 @@ Message LinkRefusal(const FileError& error, bool programEnds) {
 
 bool RecoverKeyStoreAndTell(const Workspace& workspace, Dialogs& dialogs, Files& files,
                             bool programEnds) {
+  return RecoverKeyStoreAndTell(workspace, dialogs, files, programEnds, {});
+}
+
+bool RecoverKeyStoreAndTell(const Workspace& workspace, Dialogs& dialogs, Files& files,
+                            bool programEnds, const std::vector<SeenEntry>& seen) {
+  std::optional<EntryStatus> journal;
   try {
-    RefuseLinks(workspace, files);
+    journal = RefuseLinksOnce(workspace, files, seen);
   } catch (const FileError& error) {
     dialogs.messageBox(LinkRefusal(error, programEnds));
     return false;
   }
   std::vector<JournalRecord> applied;
   try {
-    if (RecoverKeyStore(workspace, files, &applied) != Recovery::Completed) {
+    // A journal whose status could not be read is looked at once more, and that refusal
+    // is reported with its cause.
+    const Recovery recovery = journal ? RecoverKeyStore(workspace, files, &applied, *journal)
+                                      : RecoverKeyStore(workspace, files, &applied);
+    if (recovery != Recovery::Completed) {
       return true;
     }
   } catch (const FileError& error) {

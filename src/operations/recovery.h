@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,17 @@ Message LinkRefusal(const FileError& error, bool programEnds);
 /// recovery did, or why the program cannot go on. False when the caller must end.
 bool RecoverKeyStoreAndTell(const Workspace& workspace, Dialogs& dialogs, Files& files,
                             bool programEnds);
+
+/// A path and what a look at it found a moment ago.
+struct SeenEntry {
+  std::filesystem::path path;
+  EntryStatus status;
+};
+
+/// RecoverKeyStoreAndTell right after start-up has looked at the entries in `seen`: those
+/// are not looked at again.
+bool RecoverKeyStoreAndTell(const Workspace& workspace, Dialogs& dialogs, Files& files,
+                            bool programEnds, const std::vector<SeenEntry>& seen);
 
 /// The message of a recovery that failed; `programEnds` adds that the program closes.
 Message KeyStoreRecoveryError(const FileError& error, bool programEnds);

@@ -50,6 +50,12 @@ struct Entry {
 }  // namespace
 
 bool EnsureWorkingFolder(const Workspace& workspace, Dialogs& dialogs, Files& files) {
+  std::vector<SeenEntry> seen;
+  return EnsureWorkingFolder(workspace, dialogs, files, seen);
+}
+
+bool EnsureWorkingFolder(const Workspace& workspace, Dialogs& dialogs, Files& files,
+                         std::vector<SeenEntry>& seen) {
   const Workspace& w = workspace;
   const std::string placeholder = TextLine(kPlaceholderLine);
   const std::string zero = TextLine("0");
@@ -72,7 +78,14 @@ bool EnsureWorkingFolder(const Workspace& workspace, Dialogs& dialogs, Files& fi
   };
   try {
     for (const Entry& entry : entries) {
-      if (PathExists(files, entry.path)) {
+      std::optional<EntryStatus> found;
+      try {
+        found = files.status(entry.path);
+      } catch (const FileError&) {
+        // Taken for missing: creating the entry then reports the system's refusal.
+      }
+      if (found && found->kind != EntryKind::Missing) {
+        seen.push_back({entry.path, *found});
         continue;
       }
       if (entry.isFolder) {
@@ -129,11 +142,14 @@ void WriteInfoTemplate(const Workspace& workspace, Files& files) {
 
 bool CompleteWorkingFolder(const Workspace& workspace, Dialogs& dialogs, Files& files,
                            WindowState& state) {
-  if (!EnsureWorkingFolder(workspace, dialogs, files)) {
+  // What the folder's completion finds is what the link check then reads: each entry is
+  // looked at once.
+  std::vector<SeenEntry> seen;
+  if (!EnsureWorkingFolder(workspace, dialogs, files, seen)) {
     return false;
   }
   // An update cut short is finished before any use.
-  if (!RecoverKeyStoreAndTell(workspace, dialogs, files, true)) {
+  if (!RecoverKeyStoreAndTell(workspace, dialogs, files, true, seen)) {
     return false;
   }
   // What an interruption left half done: an encryption whose key is taken or not, the

@@ -3,8 +3,10 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "operations/outcome.h"
+#include "operations/recovery.h"
 #include "platform/dialogs.h"
 #include "platform/files.h"
 #include "platform/folder_lock.h"
@@ -34,6 +36,10 @@ WorkingFolderLock LockWorkingFolder(const Workspace& workspace, Dialogs& dialogs
 /// content, and tells the user what they must do next. Existing entries are never opened.
 /// When an entry cannot be created, shows a message and returns false: the program must end.
 bool EnsureWorkingFolder(const Workspace& workspace, Dialogs& dialogs, Files& files);
+
+/// EnsureWorkingFolder that adds to `seen` each entry it found there and what it found.
+bool EnsureWorkingFolder(const Workspace& workspace, Dialogs& dialogs, Files& files,
+                         std::vector<SeenEntry>& seen);
 
 /// The first field of INFO.txt's first line (spaces around it dropped, a quoted field taken
 /// without its quotes), as UTF-8; empty for an empty file. Throws FileError.

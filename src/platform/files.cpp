@@ -255,12 +255,28 @@ void ReadInto(int fd, std::string& bytes, const fs::path& file) {
 }  // namespace
 
 EntryStatus RealFiles::status(const fs::path& path) {
+  // Start-up alone looks at some fifty paths, nearly all plain files and folders: one call
+  // each for those; a link or anything rarer takes the full way below.
+  const native::QuickStatus quick = native::LookAt(path);
+  EntryStatus result;
+  switch (quick.kind) {
+    case native::QuickStatus::Kind::Missing:
+      return result;
+    case native::QuickStatus::Kind::File:
+      result.kind = EntryKind::File;
+      result.size = quick.size;
+      return result;
+    case native::QuickStatus::Kind::Folder:
+      result.kind = EntryKind::Folder;
+      return result;
+    case native::QuickStatus::Kind::Unknown:
+      break;
+  }
   std::error_code error;
   const fs::file_status own = fs::symlink_status(path, error);
   if (error && error != std::errc::no_such_file_or_directory) {
     throw FileError("leggere il file", path, error);
   }
-  EntryStatus result;
   result.isLink = fs::is_symlink(own);
   // A link whose target is missing is itself something: it is listed as Other.
   const fs::file_status target = result.isLink ? fs::status(path, error) : own;

@@ -50,6 +50,22 @@ std::error_code MakePrivateFolder(const std::filesystem::path& folder);
 /// Makes the renames inside `folder` durable where the platform needs it; best effort.
 void FlushFolder(const std::filesystem::path& folder);
 
+/// What one look at a path itself (a link not followed) tells, in the common cases alone.
+struct QuickStatus {
+  enum class Kind {
+    Unknown,  ///< a link, anything but a file or folder, or a failure: look the full way
+    Missing,
+    File,
+    Folder,
+  };
+  Kind kind = Kind::Unknown;
+  std::uintmax_t size = 0;  ///< of a file
+};
+
+/// One system call where the platform allows it: a plain file with its size, a folder, or
+/// nothing there. Unknown when the platform has no such call.
+QuickStatus LookAt(const std::filesystem::path& path);
+
 /// Why LockFile failed.
 enum class LockFailure {
   Opening,  ///< the file could not be created or opened, or is a link or a folder

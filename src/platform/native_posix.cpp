@@ -34,6 +34,17 @@ int OpenForReading(const fs::path& file, std::error_code& error) {
   return fd;
 }
 
+QuickStatus LookAt(const fs::path& path) {
+  struct stat own {};
+  if (::lstat(path.c_str(), &own) != 0) {
+    return {errno == ENOENT ? QuickStatus::Kind::Missing : QuickStatus::Kind::Unknown, 0};
+  }
+  if (S_ISREG(own.st_mode)) {
+    return {QuickStatus::Kind::File, static_cast<std::uintmax_t>(own.st_size)};
+  }
+  return {S_ISDIR(own.st_mode) ? QuickStatus::Kind::Folder : QuickStatus::Kind::Unknown, 0};
+}
+
 int CreateTemporary(fs::path& path, std::error_code& error) {
   const std::string pattern = path.native();
   std::vector<char> name(pattern.begin(), pattern.end());

@@ -112,6 +112,10 @@ int OpenForReading(const fs::path& file, std::error_code& error) {
   return fd;
 }
 
+QuickStatus LookAt(const fs::path& /*path*/) {
+  return {};  // std::filesystem's two looks tell links and sizes correctly here
+}
+
 int CreateTemporary(fs::path& path, std::error_code& error) {
   static constexpr std::wstring_view kLetters =
       L"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";

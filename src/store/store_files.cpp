@@ -72,8 +72,9 @@ class LineCursor {
 };
 
 StoreSide SideOf(const Workspace& workspace, const StoreSideNames& names) {
-  return {workspace.chiavi() / names.keyList, workspace.chiavi() / names.counter,
-          workspace.chiavi() / names.position, workspace.archivio() / names.archive};
+  const fs::path chiavi = workspace.chiavi();
+  return {chiavi / names.keyList, chiavi / names.counter, chiavi / names.position,
+          workspace.archivio() / names.archive};
 }
 
 }  // namespace

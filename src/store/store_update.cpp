@@ -290,8 +290,12 @@ Recovery RecoverKeyStore(const Workspace& workspace, Files& files) {
 
 Recovery RecoverKeyStore(const Workspace& workspace, Files& files,
                          std::vector<JournalRecord>* applied) {
+  return RecoverKeyStore(workspace, files, applied, files.status(JournalFile(workspace)));
+}
+
+Recovery RecoverKeyStore(const Workspace& workspace, Files& files,
+                         std::vector<JournalRecord>* applied, const EntryStatus& status) {
   const std::filesystem::path journal = JournalFile(workspace);
-  const EntryStatus status = files.status(journal);
   if (status.kind == EntryKind::Missing) {
     return Recovery::NothingPending;
   }

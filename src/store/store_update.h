@@ -101,6 +101,11 @@ Recovery RecoverKeyStore(const Workspace& workspace, Files& files);
 Recovery RecoverKeyStore(const Workspace& workspace, Files& files,
                          std::vector<JournalRecord>* applied);
 
+/// The same, with the journal's status as the caller has just looked at it (`journal`), so
+/// that it is not looked at twice.
+Recovery RecoverKeyStore(const Workspace& workspace, Files& files,
+                         std::vector<JournalRecord>* applied, const EntryStatus& journal);
+
 // ---- The journal's format, for the transaction and its tests.
 //
 //   "TOBREL-PROVV-1\n"

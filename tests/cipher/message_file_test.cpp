@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <optional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/utf8_path.h"
@@ -103,6 +106,67 @@ TEST(MessageFile, ReaderStopsAtTheFirstFaultWithoutTrustingTheCount) {
   }
   EXPECT_THROW(MessageFileReader(files, dir.path() / "missing.txt"), FileError);
   EXPECT_THROW(MessageFileReader(files, dir.path()), FileError);
+}
+
+TEST(MessageFile, ReadsValuesInBulkExactlyAsOneByOne) {
+  // Lines of one to three digits and CR LF take the short way, every other line the general
+  // one; a bulk read must agree with single reads on both, and leave the reader where a
+  // single read would have left it.
+  struct Case {
+    std::string bytes;
+    std::uint64_t count;
+    int stopAt;  // the value that `take` refuses; -1 for none
+    std::vector<int> taken;
+    bool whole;
+    std::optional<int> next;  // what a single read gives afterwards
+  };
+  const Case cases[] = {
+      {"5\r\n1\r\n22\r\n333\r\n 4 \r\n0007\r\n9\r\n", 5, -1, {1, 22, 333, 4, 7}, true, 9},
+      {"3\r\n1\r\nx\r\n2\r\n", 3, -1, {1}, false, 2},
+      {"2\n12\n7", 2, -1, {12, 7}, true, std::nullopt},
+      {"2\r\n9\r\n8", 2, -1, {9, 8}, true, std::nullopt},
+      {"9\r\n1\r\n2\r\n", 9, -1, {1, 2}, false, std::nullopt},
+      {"3\r\n1\r\n2\r\n3\r\n", 3, 2, {1, 2}, false, 3},
+      {"3\r\n12\r\r\n3\r\n", 3, -1, {12}, false, 3},
+  };
+  TempFolder dir;
+  RealFiles files;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.bytes);
+    WriteBytes(dir.path() / "m.txt", c.bytes);
+    MessageFileReader reader(files, dir.path() / "m.txt");
+    ASSERT_TRUE(reader.readCount());
+    std::vector<int> taken;
+    const bool whole = reader.readValues(c.count, [&](int value) {
+      taken.push_back(value);
+      return value != c.stopAt;
+    });
+    EXPECT_EQ(taken, c.taken);
+    EXPECT_EQ(whole, c.whole);
+    EXPECT_EQ(reader.readValue(), c.next);
+  }
+}
+
+TEST(MessageFile, DecryptedTextTakesOneMaskPerValueAndRefusesWhatGivesNoByte) {
+  TempFolder dir;
+  RealFiles files;
+  const auto decrypt = [&](const std::string& bytes, double count) {
+    WriteBytes(dir.path() / "m.txt", bytes);
+    MessageFileReader reader(files, dir.path() / "m.txt");
+    reader.readCount();
+    int masks = 0;
+    std::optional<std::string> text = DecryptedTextBytes(reader, count, [&masks] {
+      ++masks;
+      return 1;
+    });
+    return std::pair(text, masks);
+  };
+  EXPECT_EQ(decrypt("3\r\n65\r\n 67 \r\n255\r\n", 3),
+            std::pair(std::optional<std::string>("@B\xFE\r\n"), 3));
+  EXPECT_EQ(decrypt("2\r\n65\r\n300\r\n", 2), std::pair(std::optional<std::string>(), 2));
+  EXPECT_EQ(decrypt("3\r\n65\r\n", 3), std::pair(std::optional<std::string>(), 1));
+  EXPECT_EQ(decrypt("0\r\n", 0), std::pair(std::optional<std::string>("\r\n"), 0));
+  EXPECT_EQ(decrypt("1\r\n65\r\n", 0.5), std::pair(std::optional<std::string>(), 0));
 }
 
 }  // namespace

@@ -1,5 +1,9 @@
 #include "platform/files.h"
 
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -192,6 +196,33 @@ TEST(RealFiles, WritesWholeFilesPrivatelyAndLeavesNoTemporaryFile) {
   EXPECT_TRUE(support::IsPrivate(target));  // on Windows a file takes its folder's rights
 #endif
   EXPECT_EQ(Snapshot(dir.path()), "a.txt=" + std::string("new\0bytes", 9) + "\n");
+}
+
+TEST(RealFiles, StatusTellsEveryKindOfEntryAndLooksThroughLinks) {
+  // A plain file or folder is looked at in one call; a link, a pipe or a missing path takes
+  // the longer way, and both must tell the same.
+  TempFolder dir;
+  RealFiles files;
+  WriteBytes(dir.path() / "a.txt", "12345");
+  fs::create_directory(dir.path() / "B");
+  EXPECT_EQ(files.status(dir.path() / "a.txt"), (EntryStatus{EntryKind::File, false, 5}));
+  EXPECT_EQ(files.status(dir.path() / "B"), (EntryStatus{EntryKind::Folder, false, 0}));
+  EXPECT_EQ(files.status(dir.path() / "manca"), EntryStatus{});
+  EXPECT_EQ(files.status(dir.path() / "manca" / "a.txt"), EntryStatus{});
+  if (support::MakeSymlink(dir.path() / "a.txt", dir.path() / "to-file")) {
+    EXPECT_EQ(files.status(dir.path() / "to-file"), (EntryStatus{EntryKind::File, true, 5}));
+    ASSERT_TRUE(support::MakeSymlink(dir.path() / "B", dir.path() / "to-folder", true));
+    EXPECT_EQ(files.status(dir.path() / "to-folder"), (EntryStatus{EntryKind::Folder, true, 0}));
+    ASSERT_TRUE(support::MakeSymlink(dir.path() / "manca", dir.path() / "dangling"));
+    const EntryStatus dangling = files.status(dir.path() / "dangling");
+    EXPECT_EQ(dangling.kind, EntryKind::Other);
+    EXPECT_TRUE(dangling.isLink);
+    EXPECT_EQ(dangling.linkError, std::errc::no_such_file_or_directory);
+  }
+#ifndef _WIN32
+  ASSERT_EQ(::mkfifo((dir.path() / "pipe").c_str(), 0600), 0);
+  EXPECT_EQ(files.status(dir.path() / "pipe"), (EntryStatus{EntryKind::Other, false, 0}));
+#endif
 }
 
 TEST(RealFiles, WritesWholeFilesOfEveryNameLengthAFileSystemTakes) {
