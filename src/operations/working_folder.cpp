@@ -77,6 +77,7 @@ bool EnsureWorkingFolder(const Workspace& workspace, Dialogs& dialogs, Files& fi
       }
       if (entry.isFolder) {
         files.makeFolder(entry.path);
+        files.flushFolder(entry.path.parent_path());
       } else {
         files.writeFile(entry.path, entry.content);
         files.flushFolder(entry.path.parent_path());
