@@ -198,9 +198,19 @@ class PowerCut : public ::testing::Test {
     }
   }
 
-  static FolderStore BackupOf(Files& files) {
+  /// The folder that the case's save writes into (the fixture's backup when it saves none).
+  static fs::path BackupFolder(const Case& c) {
+    for (const Step& step : c.steps) {
+      if (step.command == "salva") {
+        return CopyTarget(kWs.lavoro(), step.chosen);
+      }
+    }
+    return kBackup;
+  }
+
+  static FolderStore BackupOf(Files& files, const fs::path& backup) {
     try {
-      return ReadFolderStore(files, kBackup, true);
+      return ReadFolderStore(files, backup, true);
     } catch (const FolderStoreProblem& problem) {
       ADD_FAILURE() << "the backup cannot be read: " << problem.what();
       return {};
@@ -216,7 +226,7 @@ class PowerCut : public ::testing::Test {
       Tree tree;
       AddTree(files, kRoot, tree);
       course.trees.push_back(tree);
-      course.backups.push_back(BackupOf(files));
+      course.backups.push_back(BackupOf(files, BackupFolder(c)));
     };
     note();
     for (const Step& step : c.steps) {
@@ -259,7 +269,7 @@ class PowerCut : public ::testing::Test {
     for (const Tree& tree : course.trees) {
       all.insert(tree.begin(), tree.end());
     }
-    const std::string saveJournal = GenericUtf8OfPath(kBackup / kSaveJournalName);
+    const std::string saveJournal = GenericUtf8OfPath(BackupFolder(c) / kSaveJournalName);
     for (const auto& [path, unused] : all) {
       const std::string value = ValueIn(now, path);
       const bool known =
@@ -276,7 +286,7 @@ class PowerCut : public ::testing::Test {
     const auto salva = std::find_if(c.steps.begin(), c.steps.end(),
                                     [](const Step& s) { return s.command == "salva"; });
     if (salva != c.steps.end()) {
-      checkBackup(course, left, now, done > salva - c.steps.begin());
+      checkBackup(BackupFolder(c), course, left, now, done > salva - c.steps.begin());
     }
   }
 
@@ -328,14 +338,15 @@ class PowerCut : public ::testing::Test {
 
   /// The backup reads whole, as the previous one or the new one, and as the new one once
   /// the save was reported done; a later save completes it.
-  static void checkBackup(const Course& course, MemoryFiles& left, const Tree& now, bool saved) {
-    const FolderStore backup = BackupOf(left);
+  static void checkBackup(const fs::path& folder, const Course& course, MemoryFiles& left,
+                          const Tree& now, bool saved) {
+    const FolderStore backup = BackupOf(left, folder);
     EXPECT_NE(std::find(course.backups.begin(), course.backups.end(), backup), course.backups.end())
         << "the backup mixes two saves";
     EXPECT_EQ(StoreDisagreement(backup), std::nullopt);
     if (saved) {
       // Done means on the disk: the user may take the backup away at once.
-      const std::string under = GenericUtf8OfPath(kBackup) + "/";
+      const std::string under = GenericUtf8OfPath(folder) + "/";
       for (const auto& [path, bytes] : course.trees.back()) {
         if (path.starts_with(under)) {
           EXPECT_EQ(ValueIn(now, path), bytes) << "a saved file lost: " << path;
@@ -345,13 +356,13 @@ class PowerCut : public ::testing::Test {
     MemoryFiles scratch;
     scratch.loadFrom(left);
     ScriptedDialogs again;
-    again.chosenFolders = {kBackup};
+    again.chosenFolders = {folder};
     again.answers = {Answer::Yes};
     EXPECT_EQ(SaveWorkingFolder(kWs, again, scratch, WindowState{"ANNA-01", "ANNA-01", ""}),
               Outcome::Done);
-    EXPECT_EQ(ReadFolderStore(scratch, kBackup, false),
+    EXPECT_EQ(ReadFolderStore(scratch, folder, false),
               ReadFolderStore(scratch, kWs.lavoro(), false));
-    EXPECT_EQ(scratch.status(kBackup / kSaveJournalName).kind, EntryKind::Missing);
+    EXPECT_EQ(scratch.status(folder / kSaveJournalName).kind, EntryKind::Missing);
   }
 
   void prove(const Case& c) const {
@@ -397,6 +408,8 @@ TEST_F(PowerCut, EveryWritingOperationKeepsTheStoreMessagesAndFiles) {
       {"decifra", {kDecryptFirst}, false, nullptr},
       {"hash", {{"hash", kDesk / "Nota.txt"}}, false, nullptr},
       {"salva", {kSave}, false, nullptr},
+      // "DIR/" saves into a new folder DIR/LAVORO
+      {"salva in una cartella nuova", {{"salva", kDesk / ""}}, false, nullptr},
       {"cambia", {kImport}, false, nullptr},
       {"verifica",
        {{"verifica", {}}},
