@@ -17,6 +17,7 @@
 #include "cipher/message_file.h"
 #include "operations/decryption.h"
 #include "operations/folder_store.h"
+#include "operations/list_build.h"
 #include "operations/maintenance.h"
 #include "operations/operations.h"
 #include "operations/working_folder.h"
@@ -70,6 +71,10 @@ struct Case {
   std::vector<Step> steps;
   bool fromEmptyApp = false;  ///< the program's first start, LAVORO not yet there
   std::function<void(const Workspace&, MemoryFiles&)> prepare;
+  /// A build that finds its archive text too short resets the text, then its position, in
+  /// two steps: the text reset with the old position is whole too, but never the old text
+  /// with position 0, which would lead a later build back over windows already used.
+  bool resetsArchive = false;
 };
 
 const fs::path kRoot = "/nonexistent-tobrel-power";
@@ -175,26 +180,19 @@ class PowerCut : public ::testing::Test {
     }
   }
 
-  /// Runs the steps of `c` in turn; `done` counts those that returned Done, so far.
-  static void runSteps(const Case& c, Files& files, int& done, std::vector<Outcome>* outcomes) {
-    done = 0;
+  /// Runs the steps of `c` in turn, noting what each that returned gave.
+  static void runSteps(const Case& c, Files& files, std::vector<Outcome>& outcomes) {
+    outcomes.clear();
     for (const Step& step : c.steps) {
       ScriptedDialogs dialogs;
       dialogs.chosenFiles = {step.chosen};
       dialogs.chosenFolders = {step.chosen};
       dialogs.answers = {Answer::Yes, Answer::Yes, Answer::Yes};
       WindowState state{"ANNA-01", "ANNA-01", ""};
-      const Outcome outcome =
-          step.command.empty()
-              ? (CompleteWorkingFolder(kWs, dialogs, files, state) ? Outcome::Done
-                                                                   : Outcome::Failed)
-              : Command(step.command).run(kWs, dialogs, files, state);
-      if (outcomes != nullptr) {
-        outcomes->push_back(outcome);
-      }
-      if (outcome == Outcome::Done) {
-        ++done;
-      }
+      outcomes.push_back(step.command.empty()
+                             ? (CompleteWorkingFolder(kWs, dialogs, files, state) ? Outcome::Done
+                                                                                  : Outcome::Failed)
+                             : Command(step.command).run(kWs, dialogs, files, state));
     }
   }
 
@@ -231,9 +229,8 @@ class PowerCut : public ::testing::Test {
     note();
     for (const Step& step : c.steps) {
       const Case one{c.name, {step}, false, nullptr};
-      int done = 0;
       std::vector<Outcome> outcomes;
-      runSteps(one, files, done, &outcomes);
+      runSteps(one, files, outcomes);
       // verifica of a folder without a code refuses, having written INFO.txt's template
       EXPECT_NE(outcomes.front(), Outcome::Failed) << c.name << ": " << step.command;
       note();
@@ -242,8 +239,9 @@ class PowerCut : public ::testing::Test {
   }
 
   /// The program started again on what a cut left, then everything checked that a user
-  /// relies on; `done` steps had returned Done before the cut.
-  static void restartAndCheck(const Case& c, const Course& course, MemoryFiles& left, int done) {
+  /// relies on; `returned` holds the outcomes of the steps that returned before the cut.
+  static void restartAndCheck(const Case& c, const Course& course, MemoryFiles& left,
+                              const std::vector<Outcome>& returned) {
     ScriptedDialogs quiet;
     WindowState restarted;
     ASSERT_TRUE(CompleteWorkingFolder(kWs, quiet, left, restarted));
@@ -255,10 +253,22 @@ class PowerCut : public ::testing::Test {
     // reported done: its keys may already have been used.
     const Tree store = StoreOf(now);
     std::optional<size_t> at;
-    for (size_t k = static_cast<size_t>(done); k <= std::min(last, static_cast<size_t>(done) + 1);
-         ++k) {
+    size_t lowest = 0;  // the state after the last step that was done
+    for (size_t i = 0; i < returned.size(); ++i) {
+      if (returned[i] == Outcome::Done) {
+        lowest = i + 1;
+      }
+    }
+    for (size_t k = lowest; k <= std::min(last, returned.size() + 1); ++k) {
       if (StoreOf(course.trees[k]) == store) {
         at = k;
+      }
+    }
+    if (!at && c.resetsArchive) {
+      Tree reset = StoreOf(course.trees.front());
+      reset[GenericUtf8OfPath(EncryptionSide(kWs).archive)] = TextLine(kResetArchiveText);
+      if (reset == store) {
+        at = 0;
       }
     }
     ASSERT_TRUE(at) << "key store mixed, or back before a step that was done";
@@ -286,7 +296,9 @@ class PowerCut : public ::testing::Test {
     const auto salva = std::find_if(c.steps.begin(), c.steps.end(),
                                     [](const Step& s) { return s.command == "salva"; });
     if (salva != c.steps.end()) {
-      checkBackup(BackupFolder(c), course, left, now, done > salva - c.steps.begin());
+      const auto index = static_cast<size_t>(salva - c.steps.begin());
+      checkBackup(BackupFolder(c), course, left, now,
+                  index < returned.size() && returned[index] == Outcome::Done);
     }
   }
 
@@ -369,18 +381,18 @@ class PowerCut : public ::testing::Test {
     SCOPED_TRACE(c.name);
     const Course course = courseOf(c);
     ASSERT_NE(course.trees.front(), course.trees.back()) << "the run changes nothing";
-    int done = 0;
+    std::vector<Outcome> returned;
     support::ForEachPowerCut([&](MemoryFiles& files) { load(c, files); },
-                             [&](Files& files) { runSteps(c, files, done, nullptr); },
+                             [&](Files& files) { runSteps(c, files, returned); },
                              [&](MemoryFiles& left, int n) {
                                SCOPED_TRACE("power cut after change " + std::to_string(n) + ", " +
-                                            std::to_string(done) + " steps done");
-                               restartAndCheck(c, course, left, done);
+                                            std::to_string(returned.size()) + " steps returned");
+                               restartAndCheck(c, course, left, returned);
                                // What the start did is cut in its turn, before it flushed
                                // anything more: the next start must come to the same.
                                left.powerCut();
                                SCOPED_TRACE("and again after the start");
-                               restartAndCheck(c, course, left, done);
+                               restartAndCheck(c, course, left, returned);
                              });
   }
 
@@ -398,6 +410,13 @@ const Step kDecryptSecond{"decifra", Message("Seconda©2cfr.txt")};
 const Step kBuild{"cifratore", {}};
 const Step kSave{"salva", kBackup};
 const Step kImport{"cambia", kSaved};
+
+/// The encryption archive text too short for the next build's window, but not for the first
+/// ones.
+void NearTheEndOfTheArchive(const Workspace& ws, MemoryFiles& files) {
+  files.writeFile(EncryptionSide(ws).position,
+                  NumberLine(3 * kArchivePositionAdvance + kFirstArchivePosition));
+}
 
 TEST_F(PowerCut, EveryWritingOperationKeepsTheStoreMessagesAndFiles) {
   const Case cases[] = {
@@ -429,6 +448,11 @@ TEST_F(PowerCut, EveryPairOfOperationsKeepsTheStoreMessagesAndFiles) {
       {"cifra, salva", {kEncryptNota, kSave}, false, nullptr},
       {"decifra, decifra", {kDecryptFirst, kDecryptSecond}, false, nullptr},
       {"avvio, cambia", {kStart, kImport}, true, nullptr},
+      {"cifratore su un testo troppo corto, cifra",
+       {kBuild, kEncryptNota},
+       false,
+       NearTheEndOfTheArchive,
+       true},
   };
   for (const Case& c : cases) {
     prove(c);
