@@ -119,8 +119,9 @@ Outcome DecryptMessage(const Workspace& workspace, Dialogs& dialogs, Files& file
     return decryptionFailed();
   }
   try {
+    // Not flushed: a cut may lose the text, never the key, which stays in USATE for another
+    // decryption of the same message.
     files.writeFile(decrypted, *text);
-    files.flushFolder(decrypted.parent_path());
     if (key.fromList()) {
       TakeDecryptionKeys(workspace, files, *WholeNumber(name->messageNumber), key);
     }

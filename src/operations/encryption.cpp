@@ -111,6 +111,8 @@ Outcome EncryptMessage(const Workspace& workspace, Dialogs& dialogs, Files& file
   try {
     files.writeFile(
         unnamed, MessageFileBytes(source.text, [&keystream] { return keystream.nextKeyByte(); }));
+    // The message, on the disk before its key can be taken: a cut after the update's journal
+    // must find it, or the key is gone with no message to show for it.
     files.flushFolder(unnamed.parent_path());
   } catch (const FileError& error) {
     return notDone(error);
@@ -128,9 +130,10 @@ Outcome EncryptMessage(const Workspace& workspace, Dialogs& dialogs, Files& file
     }
     return notDone(error);
   }
+  // Not flushed: a cut that undoes the rename leaves the unnamed message, which the next
+  // start names again (FinishInterruptedEncryptions), its key being taken.
   try {
     files.renameFile(unnamed, message);
-    files.flushFolder(message.parent_path());
   } catch (const FileError&) {
     show(Icon::Critical, texts::kErrorTitle, texts::NotNamed(Utf8OfPath(unnamed), name));
     return Outcome::Failed;
@@ -168,8 +171,7 @@ void FinishInterruptedEncryptions(const Workspace& workspace, Files& files) {
     if (counter && number && *number <= *counter) {
       // The key is taken: the message gets its name, over a stale file of that name as in
       // the normal path, since only this one can be decrypted with the key now gone.
-      files.renameFile(file, message);
-      files.flushFolder(message.parent_path());
+      files.renameFile(file, message);  // a cut that undoes it brings this case back
     } else {
       files.removeFile(file);
     }

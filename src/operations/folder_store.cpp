@@ -143,15 +143,26 @@ void ReadFolder(Files& files, FolderStore& store, const fs::path& root, const st
   }
 }
 
+/// Makes every change of a save's journal under `root`, then flushes each folder it changed,
+/// once.
 void ApplySave(Files& files, const std::vector<JournalRecord>& records, const fs::path& root) {
+  std::vector<fs::path> folders;
   for (const JournalRecord& record : records) {
     const fs::path target = Under(root, record.path);
     if (record.kind == JournalRecord::Kind::Write) {
       files.writeFile(target, record.bytes);
-      files.flushFolder(target.parent_path());
     } else if (PathExists(files, target)) {
       files.removeFile(target);
     }
+    if (std::find(folders.begin(), folders.end(), target.parent_path()) == folders.end()) {
+      folders.push_back(target.parent_path());
+    }
+  }
+  for (const fs::path& folder : folders) {
+    // The saved files on the disk once the save says it is done: the backup may be taken
+    // away at once, and a later flush of the destination would make the journal's deletion
+    // durable without them.
+    files.flushFolder(folder);
   }
 }
 
@@ -306,6 +317,7 @@ void SaveFolderStore(Files& files, const FolderStore& store, const fs::path& des
   }
   const fs::path journal = destination / kSaveJournalName;
   files.writeFile(journal, EncodeJournal(records));
+  // The journal, on the disk before any store file of the previous backup is replaced.
   files.flushFolder(destination);
   // From here on the folder reads as `store`, whatever happens to the steps below.
   try {

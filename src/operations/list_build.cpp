@@ -80,9 +80,10 @@ Outcome ListBuild(const Workspace& workspace, Dialogs& dialogs, Files& files,
     // lead a later build back over windows already used.
     try {
       files.writeFile(side.archive, TextLine(kResetArchiveText));
+      // The reset text on the disk before the position 0 can be: any later flush of CHIAVI
+      // would make that durable. The position needs none: lost, it leads here again.
       files.flushFolder(side.archive.parent_path());
       files.writeFile(side.position, TextLine("0"));
-      files.flushFolder(side.position.parent_path());
     } catch (const FileError& error) {
       show(Icon::Critical, Buttons::Ok, texts::kErrorTitle, FileErrorText(error));
       return Outcome::Failed;

@@ -73,8 +73,9 @@ Outcome MakeVerificationCopy(const Workspace& workspace, Dialogs& dialogs, Files
   const fs::path numberFile = VerificationNumberFile(workspace);
   const fs::path copy = workspace.messaggi() / PathFromUtf8(VerificationCopyName(source.baseName));
   try {
+    // Nothing here is flushed: the copy can always be made again from its text, and a number
+    // file a cut brings back is removed at the next start.
     files.writeFile(numberFile, MessageFileBytes(source.text, [] { return kMask; }));
-    files.flushFolder(numberFile.parent_path());
     std::optional<std::string> rebuilt;
     try {
       rebuilt = RebuildText(files, numberFile);
@@ -82,7 +83,6 @@ Outcome MakeVerificationCopy(const Workspace& workspace, Dialogs& dialogs, Files
         throw FileError("leggere il file", numberFile, "numeri non validi");
       }
       files.writeFile(copy, *rebuilt);
-      files.flushFolder(copy.parent_path());
     } catch (const FileError&) {
       files.removeFile(numberFile);
       throw;

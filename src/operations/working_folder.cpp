@@ -1,5 +1,6 @@
 #include "operations/working_folder.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -76,6 +77,12 @@ bool EnsureWorkingFolder(const Workspace& workspace, Dialogs& dialogs, Files& fi
       {w.usate(), true, {}},
       {w.messaggi(), true, {}},
   };
+  std::vector<fs::path> changed;  // the folders that got a new entry
+  const auto made = [&changed](const fs::path& entry) {
+    if (std::find(changed.begin(), changed.end(), entry.parent_path()) == changed.end()) {
+      changed.push_back(entry.parent_path());
+    }
+  };
   try {
     for (const Entry& entry : entries) {
       std::optional<EntryStatus> found;
@@ -92,8 +99,8 @@ bool EnsureWorkingFolder(const Workspace& workspace, Dialogs& dialogs, Files& fi
         files.makeFolder(entry.path);
       } else {
         files.writeFile(entry.path, entry.content);
-        files.flushFolder(entry.path.parent_path());
       }
+      made(entry.path);
       if (entry.path == w.chiavi()) {
         dialogs.messageBox({Icon::Information, Buttons::Ok, std::string(texts::kBuildTitle),
                             std::string(texts::kBuild)});
@@ -101,8 +108,14 @@ bool EnsureWorkingFolder(const Workspace& workspace, Dialogs& dialogs, Files& fi
     }
     if (!PathExists(files, w.infoFile())) {
       WriteInfoTemplate(w, files);
+      made(w.infoFile());
       dialogs.messageBox({Icon::Exclamation, Buttons::Ok, std::string(texts::kNoInfoTitle),
                           std::string(texts::kNoInfo)});
+    }
+    for (const fs::path& folder : changed) {
+      // What the start made, on the disk before any update relies on it: a working folder
+      // whose own entry a cut loses takes every later change in it along.
+      files.flushFolder(folder);
     }
   } catch (const FileError& error) {
     dialogs.messageBox(FolderEntryError(error, true));
@@ -135,9 +148,9 @@ bool IsValidFolderCode(std::string_view code) {
 }
 
 void WriteInfoTemplate(const Workspace& workspace, Files& files) {
+  // Not flushed here: a template a cut loses is written again at the next start.
   files.writeFile(workspace.infoFile(), TextLine(kUnsetFolderCode) + TextLine("Cognome: ...") +
                                             TextLine("Nome: ...") + TextLine("Creato il: ..."));
-  files.flushFolder(workspace.infoFile().parent_path());
 }
 
 bool CompleteWorkingFolder(const Workspace& workspace, Dialogs& dialogs, Files& files,
@@ -206,6 +219,8 @@ WorkingFolderLock LockWorkingFolder(const Workspace& workspace, Dialogs& dialogs
     if (!IsFolder(files, workspace.lavoro())) {
       try {
         files.makeFolder(workspace.lavoro());
+        // LAVORO's entry, which the start then finds and does not make again.
+        files.flushFolder(workspace.appFolder);
       } catch (const FileError&) {
         // Another copy starting at the same moment may have made it; a file in its place
         // is reported.

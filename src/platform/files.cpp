@@ -389,11 +389,15 @@ fs::path CopyTarget(const fs::path& source, const fs::path& destination) {
 
 namespace {
 
-void CopyInto(Files& files, const fs::path& source, const fs::path& target,
+/// Copies `source` into `target`; true when it made `target`, a new entry of its parent.
+bool CopyInto(Files& files, const fs::path& source, const fs::path& target,
               const std::function<bool(const fs::path&)>& skip) {
+  bool made = false;
   if (files.status(target).kind != EntryKind::Folder) {
     files.makeFolder(target);
+    made = true;
   }
+  bool changed = false;
   for (const FolderEntry& entry : files.listFolder(source)) {
     const fs::path to = target / entry.path.filename();
     if (entry.status.isLink && entry.status.kind == EntryKind::Folder) {
@@ -403,12 +407,18 @@ void CopyInto(Files& files, const fs::path& source, const fs::path& target,
       continue;
     }
     if (entry.status.kind == EntryKind::Folder) {
-      CopyInto(files, entry.path, to, skip);
+      changed = CopyInto(files, entry.path, to, skip) || changed;
     } else if (entry.status.kind == EntryKind::File) {
       files.copyFile(entry.path, to);
-      files.flushFolder(target);
+      changed = true;
     }
   }
+  if (changed) {
+    // The copies on the disk once the copy returns, each folder flushed once: a save that
+    // says it is done has its messages in the backup.
+    files.flushFolder(target);
+  }
+  return made;
 }
 
 }  // namespace
@@ -418,7 +428,10 @@ void CopyFolder(Files& files, const fs::path& source, const fs::path& destinatio
   if (files.status(source).kind != EntryKind::Folder) {
     throw FileError("copiare la cartella", source, "non è una cartella");
   }
-  CopyInto(files, source, CopyTarget(source, destination), skip);
+  const fs::path target = CopyTarget(source, destination);
+  if (CopyInto(files, source, target, skip)) {
+    files.flushFolder(target.parent_path());  // the folder the copy made, with all it holds
+  }
 }
 
 bool IsTemporaryFileName(std::string_view name) {

@@ -179,7 +179,9 @@ std::filesystem::path CopyTarget(const std::filesystem::path& source,
 /// Copies every file and subfolder of `source` into CopyTarget(source, destination),
 /// creating folders as needed and replacing files of the same name; files that exist only
 /// in the destination stay. Symbolic links to folders and special files are not followed.
-/// Throws FileError; files copied before a failure stay.
+/// Throws FileError; files copied before a failure stay. Once it returns, the copy survives
+/// a power cut: each folder it copied into is flushed once, and so is the parent of a
+/// folder it made.
 /// Entries for which `skip` answers true are left out (a folder with all it holds), and so
 /// is every folder lock file: the lock of one folder means nothing in another.
 void CopyFolder(Files& files, const std::filesystem::path& source,

@@ -402,6 +402,7 @@ TEST(KeyStoreUpdate, APowerCutAtAnyChangeMixesNoUpdatesAndLosesNoneThatWasDone) 
           prepare(files);
           support::FailingFiles stopping(files);
           stopping.stopAfter(n);
+          stopping.countFlushes();  // as ForEachPowerCut counts
           try {
             runAll(stopping);
           } catch (const support::Interrupted&) {

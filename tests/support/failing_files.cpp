@@ -72,6 +72,13 @@ void FailingFiles::removeFile(const std::filesystem::path& file) {
   change(file, [&] { inner_.removeFile(file); });
 }
 
+void FailingFiles::flushFolder(const std::filesystem::path& folder) {
+  inner_.flushFolder(folder);
+  if (countFlushes_ && ++changes_ == stopAfter_) {
+    throw Interrupted{changes_};
+  }
+}
+
 void ForEachFault(Fault fault, const std::function<void(FailingFiles& files, int n)>& run,
                   Files* inner) {
   RealFiles real;
@@ -107,6 +114,7 @@ void ForEachPowerCut(const std::function<void(MemoryFiles& files)>& prepare,
     prepare(memory);
     FailingFiles files(memory);
     files.stopAfter(n);
+    files.countFlushes();
     try {
       run(files);
     } catch (const Interrupted&) {

@@ -71,6 +71,9 @@ class FailingFiles final : public Files {
   void failWith(std::error_code cause) { cause_ = cause; }
   /// Throws Interrupted right after the n-th change is done; 0 means never.
   void stopAfter(int n) { stopAfter_ = n; }
+  /// Counts each flush as a change too, one that never fails: the program can then also be
+  /// stopped between two flushes with no change between them.
+  void countFlushes() { countFlushes_ = true; }
   /// How many changes were asked for so far (the failed one included).
   [[nodiscard]] int changes() const { return changes_; }
   /// How many reads were asked for so far (the failed one included).
@@ -93,8 +96,9 @@ class FailingFiles final : public Files {
   void renameFile(const std::filesystem::path& from, const std::filesystem::path& to) override;
   void makeFolder(const std::filesystem::path& folder) override;
   void removeFile(const std::filesystem::path& file) override;
-  /// Passed on; not a change: it neither counts nor fails, as the real one never fails.
-  void flushFolder(const std::filesystem::path& folder) override { inner_.flushFolder(folder); }
+  /// Passed on; it never fails, as the real one never does, and counts as a change only
+  /// after countFlushes().
+  void flushFolder(const std::filesystem::path& folder) override;
 
  private:
   template <typename Change>
@@ -108,6 +112,7 @@ class FailingFiles final : public Files {
   int failAt_ = 0;
   int failReadAt_ = 0;
   int stopAfter_ = 0;
+  bool countFlushes_ = false;
   int changes_ = 0;
   int reads_ = 0;
 };
@@ -130,9 +135,8 @@ void ForEachFault(Fault fault, const std::function<void(FailingFiles& files, int
 /// `prepare`, `run` works on it until right after its n-th change, the power is cut there
 /// (MemoryFiles::powerCut: whatever was not flushed is lost) and `check` gets what is left,
 /// with n. The run that makes fewer than n changes goes its whole way untouched; it too is
-/// cut once it returns and checked, and it is the last. Flushes are not changes: a cut
-/// right after a flush leaves what a cut after the next change leaves, that change being
-/// unflushed.
+/// cut once it returns and checked, and it is the last. Flushes count as changes here: two
+/// flushes in a row can be cut apart, the first done and the second not.
 void ForEachPowerCut(const std::function<void(MemoryFiles& files)>& prepare,
                      const std::function<void(Files& files)>& run,
                      const std::function<void(MemoryFiles& left, int n)>& check);

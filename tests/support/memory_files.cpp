@@ -62,6 +62,15 @@ void MemoryFiles::addFile(const fs::path& file, std::string_view bytes) {
   durable_[Key(file)] = Node{false, std::string(bytes)};
 }
 
+void MemoryFiles::removeTree(const fs::path& folder) {
+  const std::string key = Key(folder);
+  const auto inside = [&key](const auto& entry) {
+    return entry.first == key || entry.first.starts_with(key + "/");
+  };
+  std::erase_if(nodes_, inside);
+  std::erase_if(durable_, inside);
+}
+
 void MemoryFiles::flushFolder(const fs::path& folder) {
   const Node* node = find(folder);
   if (node == nullptr || !node->folder) {

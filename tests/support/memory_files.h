@@ -34,6 +34,17 @@ class MemoryFiles final : public Files {
     nodes_.clear();
     durable_.clear();
   }
+  /// Takes every file and folder of `model`, and what of them is durable: a prepared state
+  /// loaded again for each run, without building it anew.
+  void loadFrom(const MemoryFiles& model) {
+    nodes_ = model.nodes_;
+    durable_ = model.durable_;
+  }
+  /// Makes everything as it stands durable, as if every folder had been flushed; for
+  /// preparing a test.
+  void makeDurable() { durable_ = nodes_; }
+  /// Forgets `folder` and everything under it, durably; for preparing a test.
+  void removeTree(const std::filesystem::path& folder);
   /// Every file with its bytes, as "path=bytes" lines in the order of their paths: the
   /// current state, flushed or not.
   [[nodiscard]] std::string snapshot() const;
