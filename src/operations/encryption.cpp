@@ -8,6 +8,7 @@
 #include "cipher/keystream.h"
 #include "cipher/message_file.h"
 #include "operations/cipher_texts.h"
+#include "operations/operation_messages.h"
 #include "operations/recovery.h"
 #include "operations/source_text.h"
 #include "platform/utf8_path.h"
@@ -33,18 +34,11 @@ fs::path UnnamedMessage(const Workspace& workspace, const std::string& name) {
 }  // namespace
 
 Outcome EncryptMessage(const Workspace& workspace, Dialogs& dialogs, Files& files) {
-  const auto show = [&](Icon icon, std::string_view title, std::string text) {
-    dialogs.messageBox({icon, Buttons::Ok, std::string(title), std::move(text)});
-  };
-  const auto notCorrect = [&] {
-    show(Icon::Critical, texts::kErrorTitle, std::string(texts::kNotCorrect));
-    return Outcome::Failed;
-  };
+  const OperationMessages messages(dialogs, texts::kErrorTitle);
+  const auto notCorrect = [&] { return messages.fail(Icon::Critical, texts::kNotCorrect); };
   // A disk or system failure is no fault of the chosen file: say what happened.
   const auto notDone = [&](const FileError& error) {
-    show(Icon::Critical, texts::kErrorTitle,
-         FileErrorText(error) + "\n\n" + std::string(texts::kNotDone));
-    return Outcome::Failed;
+    return messages.notDone(error, texts::kNotDone);
   };
   if (!RecoverKeyStoreBeforeUse(workspace, dialogs, files)) {
     return Outcome::Failed;
@@ -56,12 +50,14 @@ Outcome EncryptMessage(const Workspace& workspace, Dialogs& dialogs, Files& file
   std::string keyList;
   try {
     keyList = ReadStoreFile(files, side.keyList);
-  } catch (const FileError&) {
-    // A list that is missing or cannot be read has no key on top, like an exhausted one.
+  } catch (const FileError& error) {
+    if (error.isSystemFault()) {
+      return notDone(error);
+    }
+    // A list that is missing or is no file has no key on top, like an exhausted one.
   }
   if (FirstLine(keyList).size() < kMinKeyLength) {
-    show(Icon::Information, texts::kErrorTitle, std::string(texts::kListTooShort));
-    return Outcome::Refused;
+    return messages.fail(Icon::Information, texts::kListTooShort, Outcome::Refused);
   }
 
   const fs::path chosen =
@@ -99,8 +95,7 @@ Outcome EncryptMessage(const Workspace& workspace, Dialogs& dialogs, Files& file
   }
   const double keySeed = NumericValue(FirstLine(keyList));
   if (keySeed == 0) {
-    show(Icon::Exclamation, texts::kErrorTitle, std::string(texts::kKeyNotNumeric));
-    return Outcome::Refused;
+    return messages.fail(Icon::Exclamation, texts::kKeyNotNumeric, Outcome::Refused);
   }
   const std::uint64_t messageNumber = *counter + 1;
 
@@ -132,11 +127,10 @@ Outcome EncryptMessage(const Workspace& workspace, Dialogs& dialogs, Files& file
     files.renameFile(unnamed, message);
     files.flushFolder(message.parent_path());
   } catch (const FileError&) {
-    show(Icon::Critical, texts::kErrorTitle, texts::NotNamed(Utf8OfPath(unnamed), name));
-    return Outcome::Failed;
+    return messages.fail(Icon::Critical, texts::NotNamed(Utf8OfPath(unnamed), name));
   }
   dialogs.returnToIdle();
-  show(Icon::Information, texts::kDoneTitle, texts::Done(source.baseName, name));
+  messages.show(Icon::Information, texts::kDoneTitle, texts::Done(source.baseName, name));
   return Outcome::Done;
 }
 

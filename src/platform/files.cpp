@@ -340,6 +340,17 @@ bool PathExists(Files& files, const fs::path& path) {
   }
 }
 
+EntryKind KindAt(Files& files, const fs::path& path) {
+  try {
+    return files.status(path).kind;
+  } catch (const FileError& error) {
+    if (error.isSystemFault()) {
+      throw;
+    }
+    return EntryKind::Missing;
+  }
+}
+
 EntryStatus RequireFile(Files& files, const fs::path& file, const std::string& reason) {
   const EntryStatus found = files.status(file);
   if (found.kind != EntryKind::File) {
