@@ -66,15 +66,16 @@ Outcome EncryptMessage(const Workspace& workspace, Dialogs& dialogs, Files& file
   if (chosen.empty()) {
     return Outcome::Cancelled;
   }
-  const SourceText source =
-      ReadSourceText(chosen, dialogs, files,
-                     {Icon::Information, Buttons::Ok, std::string(texts::kErrorTitle),
-                      std::string(texts::kMarkInName)});
+  SourceText source;
+  try {
+    source = ReadSourceText(chosen, dialogs, files,
+                            {Icon::Information, Buttons::Ok, std::string(texts::kErrorTitle),
+                             std::string(texts::kMarkInName)});
+  } catch (const FileError& error) {
+    return notDone(error);
+  }
   if (source.outcome == Outcome::Refused) {
     return Outcome::Refused;
-  }
-  if (source.fault) {
-    return notDone(*source.fault);
   }
   if (source.outcome != Outcome::Done) {
     return notCorrect();

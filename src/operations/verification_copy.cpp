@@ -59,9 +59,11 @@ Outcome MakeVerificationCopy(const Workspace& workspace, Dialogs& dialogs, Files
     dialogs.messageBox(shown);
     return Outcome::Failed;
   };
-  SourceText source = ReadSourceText(chosen, dialogs, files, markInName);
-  if (source.fault) {
-    return failed(*source.fault);
+  SourceText source;
+  try {
+    source = ReadSourceText(chosen, dialogs, files, markInName);
+  } catch (const FileError& failure) {
+    return failed(failure);
   }
   if (source.outcome == Outcome::Failed) {
     return failed(FileError("leggere il file", chosen, "non leggibile o nome troppo corto"));
