@@ -127,8 +127,10 @@ Outcome EncryptMessage(const Workspace& workspace, Dialogs& dialogs, Files& file
   try {
     files.renameFile(unnamed, message);
     files.flushFolder(message.parent_path());
-  } catch (const FileError&) {
-    return messages.fail(Icon::Critical, texts::NotNamed(Utf8OfPath(unnamed), name));
+  } catch (const FileError& error) {
+    return messages.fail(Icon::Critical,
+                         texts::NotNamed(Utf8OfPath(unnamed), name,
+                                         error.cause() ? error.causeText() : std::string()));
   }
   dialogs.returnToIdle();
   messages.show(Icon::Information, texts::kDoneTitle, texts::Done(source.baseName, name));

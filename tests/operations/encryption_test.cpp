@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <system_error>
 
 #include "cipher/keystream.h"
 #include "cipher/message_file.h"
@@ -71,6 +72,31 @@ TEST_F(Encryption, EncryptsWithTheFirstKeyAndTakesIt) {
   EXPECT_EQ(ReadBytes(side.counter), " 2 \r\n");
   EXPECT_EQ(ReadKeyList(files, side.keyList), KeyListAfterTaking(KeyListAfterTaking(keys, 1), 1));
   EXPECT_EQ(Snapshot(ws.messaggi()).find(".tobrel-tmp"), std::string::npos);
+}
+
+/// A name the system refuses to give once the key is taken: the message stays in its
+/// temporary file, and the user is told where it is, why, and which name to give it.
+TEST_F(Encryption, AMessageThatCannotBeNamedIsToldWithItsFileAndTheCause) {
+  class RefusingRenames final : public support::ForwardingFiles {
+   public:
+    using ForwardingFiles::ForwardingFiles;
+    void renameFile(const fs::path& from, const fs::path& /*to*/) override {
+      throw FileError("rinominare il file", from, std::make_error_code(std::errc::io_error));
+    }
+  };
+  RefusingRenames refusing(files);
+  ASSERT_EQ(encrypt(source("Lettera.txt", "testo"), refusing), Outcome::Failed);
+  const fs::path unnamed = ws.messaggi() / u8".Lettera©1cfr.txt.tobrel-cifrato";
+  EXPECT_EQ(dialogs.messages().back(),
+            (Message{Icon::Critical, Buttons::Ok, "Errore",
+                     "Il testo è stato cifrato e la CHIAVE usata è stata cancellata,\nma non è "
+                     "stato possibile dare al messaggio il nome \"Lettera©1cfr.txt\".\n\nIl "
+                     "messaggio è nel file:\n\n" +
+                         Utf8OfPath(unnamed) +
+                         "\n\nCausa: errore di lettura o scrittura del disco\n\nRinominalo a "
+                         "mano con quel nome."}));
+  EXPECT_TRUE(fs::exists(unnamed));
+  EXPECT_EQ(ReadBytes(side.counter), " 1 \r\n");
 }
 
 TEST_F(Encryption, AListWithoutAKeyIsRefusedBeforeTheDialog) {
