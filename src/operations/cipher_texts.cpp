@@ -24,11 +24,14 @@ std::string Done(std::string_view baseName, std::string_view messageName) {
          shownName + "\"\n\nLa CHIAVE usata è stata cancellata.";
 }
 
-std::string NotNamed(std::string_view temporaryPath, std::string_view messageName) {
+std::string NotNamed(std::string_view temporaryPath, std::string_view messageName,
+                     std::string_view cause) {
   return "Il testo è stato cifrato e la CHIAVE usata è stata cancellata,\nma non è stato "
          "possibile dare al messaggio il nome \"" +
          std::string(messageName) + "\".\n\nIl messaggio è nel file:\n\n" +
-         std::string(temporaryPath) + "\n\nRinominalo a mano con quel nome.";
+         std::string(temporaryPath) +
+         (cause.empty() ? std::string() : "\n\nCausa: " + std::string(cause)) +
+         "\n\nRinominalo a mano con quel nome.";
 }
 
 }  // namespace tobrel::encryption_texts

@@ -54,8 +54,10 @@ inline constexpr std::string_view kNotDone =
 /// The report of an encrypted message.
 std::string Done(std::string_view baseName, std::string_view messageName);
 
-/// A message that was enciphered and took its key, but could not get its name.
-std::string NotNamed(std::string_view temporaryPath, std::string_view messageName);
+/// A message that was enciphered and took its key, but could not get its name; `cause`, the
+/// system's reason in Italian (SystemCauseText), follows the path when there is one.
+std::string NotNamed(std::string_view temporaryPath, std::string_view messageName,
+                     std::string_view cause);
 
 }  // namespace tobrel::encryption_texts
 

@@ -9,6 +9,7 @@
 #include "cipher/keystream.h"
 #include "cipher/message_file.h"
 #include "operations/cipher_texts.h"
+#include "operations/operation_messages.h"
 #include "operations/recovery.h"
 #include "platform/utf8_path.h"
 #include "store/number.h"
@@ -26,26 +27,21 @@ namespace texts = decryption_texts;
 }  // namespace
 
 Outcome DecryptMessage(const Workspace& workspace, Dialogs& dialogs, Files& files) {
-  const auto show = [&](Icon icon, std::string_view title, std::string text) {
-    dialogs.messageBox({icon, Buttons::Ok, std::string(title), std::move(text)});
-  };
-  const auto decryptionFailed = [&] {
-    show(Icon::Critical, texts::kErrorTitle, std::string(texts::kDecryptionFailed));
-    return Outcome::Failed;
-  };
+  const OperationMessages messages(dialogs, texts::kErrorTitle);
   // A disk or system failure is no fault of the chosen message: say what happened.
   const auto notDone = [&](const FileError& error) {
-    show(Icon::Critical, texts::kErrorTitle,
-         FileErrorText(error) + "\n\n" + std::string(texts::kNotDone));
-    return Outcome::Failed;
+    return messages.notDone(error, texts::kNotDone);
   };
   if (!RecoverKeyStoreBeforeUse(workspace, dialogs, files)) {
     return Outcome::Failed;
   }
 
-  if (!HasKeyOnTop(files, DecryptionSide(workspace).keyList)) {
-    show(Icon::Information, texts::kErrorTitle, std::string(texts::kListTooShort));
-    return Outcome::Refused;
+  try {
+    if (!HasKeyOnTop(files, DecryptionSide(workspace).keyList)) {
+      return messages.fail(Icon::Information, texts::kListTooShort, Outcome::Refused);
+    }
+  } catch (const FileError& error) {
+    return notDone(error);
   }
 
   // Choosing the message. Failures here end silently, like a cancelled dialog.
@@ -69,8 +65,7 @@ Outcome DecryptMessage(const Workspace& workspace, Dialogs& dialogs, Files& file
     return Outcome::Failed;
   }
   if (*count == 0) {
-    show(Icon::Exclamation, texts::kErrorTitle, std::string(texts::kNotEncrypted));
-    return Outcome::Refused;
+    return messages.fail(Icon::Exclamation, texts::kNotEncrypted, Outcome::Refused);
   }
   const std::optional<MessageName> name = SplitMessageFileName(Utf8OfPath(chosen));
   if (!name) {
@@ -89,22 +84,26 @@ Outcome DecryptMessage(const Workspace& workspace, Dialogs& dialogs, Files& file
     if (*failure == KeyLookupFailure::CounterUnreadable) {
       return Outcome::Failed;
     }
-    show(Icon::Critical, texts::kErrorTitle, texts::KeyMissing(number));
-    return Outcome::Failed;
+    return messages.fail(Icon::Critical, texts::KeyMissing(number));
   }
   const DecryptionKey& key = std::get<DecryptionKey>(found);
   if (key.keyLine.empty()) {
-    show(Icon::Exclamation, texts::kErrorTitle, std::string(texts::kKeyEmpty));
-    return Outcome::Refused;
+    return messages.fail(Icon::Exclamation, texts::kKeyEmpty, Outcome::Refused);
   }
   const double keySeed = NumericValue(key.keyLine);
   if (keySeed == 0) {
-    show(Icon::Exclamation, texts::kKeyNotNumericTitle, std::string(texts::kKeyNotNumeric));
+    messages.show(Icon::Exclamation, texts::kKeyNotNumericTitle, texts::kKeyNotNumeric);
     return Outcome::Refused;
   }
   const std::string decryptedName = DecryptedFileName(name->baseName, name->messageNumber);
   const fs::path decrypted = workspace.messaggi() / PathFromUtf8(decryptedName);
-  if (PathExists(files, decrypted) &&
+  bool exists = false;
+  try {
+    exists = KindAt(files, decrypted) != EntryKind::Missing;
+  } catch (const FileError& error) {
+    return notDone(error);  // never written over without the question
+  }
+  if (exists &&
       dialogs.messageBox({Icon::Question, Buttons::YesNo, std::string(texts::kOverwriteTitle),
                           texts::Overwrite(decryptedName)}) == Answer::No) {
     return Outcome::Cancelled;
@@ -116,7 +115,7 @@ Outcome DecryptMessage(const Workspace& workspace, Dialogs& dialogs, Files& file
       DecryptedTextBytes(*reader, *count, [&keystream] { return keystream.nextKeyByte(); });
   reader.reset();  // the message file's bytes are not held while the store is updated
   if (!text) {
-    return decryptionFailed();
+    return messages.fail(Icon::Critical, texts::kDecryptionFailed);
   }
   try {
     // Not flushed: a cut may lose the text, never the key, which stays in USATE for another
@@ -128,8 +127,8 @@ Outcome DecryptMessage(const Workspace& workspace, Dialogs& dialogs, Files& file
   } catch (const FileError& error) {
     return notDone(error);
   }
-  show(Icon::Information, texts::kDoneTitle,
-       texts::Done(name->baseName, decryptedName, number, key.fromList()));
+  messages.show(Icon::Information, texts::kDoneTitle,
+                texts::Done(name->baseName, decryptedName, number, key.fromList()));
   return Outcome::Done;
 }
 

@@ -8,6 +8,7 @@
 #include "cipher/keystream.h"
 #include "cipher/message_file.h"
 #include "operations/cipher_texts.h"
+#include "operations/operation_messages.h"
 #include "operations/recovery.h"
 #include "operations/source_text.h"
 #include "platform/utf8_path.h"
@@ -33,18 +34,11 @@ fs::path UnnamedMessage(const Workspace& workspace, const std::string& name) {
 }  // namespace
 
 Outcome EncryptMessage(const Workspace& workspace, Dialogs& dialogs, Files& files) {
-  const auto show = [&](Icon icon, std::string_view title, std::string text) {
-    dialogs.messageBox({icon, Buttons::Ok, std::string(title), std::move(text)});
-  };
-  const auto notCorrect = [&] {
-    show(Icon::Critical, texts::kErrorTitle, std::string(texts::kNotCorrect));
-    return Outcome::Failed;
-  };
+  const OperationMessages messages(dialogs, texts::kErrorTitle);
+  const auto notCorrect = [&] { return messages.fail(Icon::Critical, texts::kNotCorrect); };
   // A disk or system failure is no fault of the chosen file: say what happened.
   const auto notDone = [&](const FileError& error) {
-    show(Icon::Critical, texts::kErrorTitle,
-         FileErrorText(error) + "\n\n" + std::string(texts::kNotDone));
-    return Outcome::Failed;
+    return messages.notDone(error, texts::kNotDone);
   };
   if (!RecoverKeyStoreBeforeUse(workspace, dialogs, files)) {
     return Outcome::Failed;
@@ -56,12 +50,14 @@ Outcome EncryptMessage(const Workspace& workspace, Dialogs& dialogs, Files& file
   std::string keyList;
   try {
     keyList = ReadStoreFile(files, side.keyList);
-  } catch (const FileError&) {
-    // A list that is missing or cannot be read has no key on top, like an exhausted one.
+  } catch (const FileError& error) {
+    if (error.isSystemFault()) {
+      return notDone(error);
+    }
+    // A list that is missing or is no file has no key on top, like an exhausted one.
   }
   if (FirstLine(keyList).size() < kMinKeyLength) {
-    show(Icon::Information, texts::kErrorTitle, std::string(texts::kListTooShort));
-    return Outcome::Refused;
+    return messages.fail(Icon::Information, texts::kListTooShort, Outcome::Refused);
   }
 
   const fs::path chosen =
@@ -70,15 +66,16 @@ Outcome EncryptMessage(const Workspace& workspace, Dialogs& dialogs, Files& file
   if (chosen.empty()) {
     return Outcome::Cancelled;
   }
-  const SourceText source =
-      ReadSourceText(chosen, dialogs, files,
-                     {Icon::Information, Buttons::Ok, std::string(texts::kErrorTitle),
-                      std::string(texts::kMarkInName)});
+  SourceText source;
+  try {
+    source = ReadSourceText(chosen, dialogs, files,
+                            {Icon::Information, Buttons::Ok, std::string(texts::kErrorTitle),
+                             std::string(texts::kMarkInName)});
+  } catch (const FileError& error) {
+    return notDone(error);
+  }
   if (source.outcome == Outcome::Refused) {
     return Outcome::Refused;
-  }
-  if (source.fault) {
-    return notDone(*source.fault);
   }
   if (source.outcome != Outcome::Done) {
     return notCorrect();
@@ -99,8 +96,7 @@ Outcome EncryptMessage(const Workspace& workspace, Dialogs& dialogs, Files& file
   }
   const double keySeed = NumericValue(FirstLine(keyList));
   if (keySeed == 0) {
-    show(Icon::Exclamation, texts::kErrorTitle, std::string(texts::kKeyNotNumeric));
-    return Outcome::Refused;
+    return messages.fail(Icon::Exclamation, texts::kKeyNotNumeric, Outcome::Refused);
   }
   const std::uint64_t messageNumber = *counter + 1;
 
@@ -134,12 +130,13 @@ Outcome EncryptMessage(const Workspace& workspace, Dialogs& dialogs, Files& file
   // start names again (FinishInterruptedEncryptions), its key being taken.
   try {
     files.renameFile(unnamed, message);
-  } catch (const FileError&) {
-    show(Icon::Critical, texts::kErrorTitle, texts::NotNamed(Utf8OfPath(unnamed), name));
-    return Outcome::Failed;
+  } catch (const FileError& error) {
+    return messages.fail(Icon::Critical,
+                         texts::NotNamed(Utf8OfPath(unnamed), name,
+                                         error.cause() ? error.causeText() : std::string()));
   }
   dialogs.returnToIdle();
-  show(Icon::Information, texts::kDoneTitle, texts::Done(source.baseName, name));
+  messages.show(Icon::Information, texts::kDoneTitle, texts::Done(source.baseName, name));
   return Outcome::Done;
 }
 
@@ -159,9 +156,12 @@ void FinishInterruptedEncryptions(const Workspace& workspace, Files& files) {
   try {
     const NumberItem item = ReadNumberFile(files, EncryptionSide(workspace).counter);
     counter = item.value ? WholeNumber(*item.value) : std::nullopt;
-  } catch (const FileError&) {
-    // A counter that cannot be read shows no key as taken: each message is deleted below,
-    // so that no key can ever serve two messages.
+  } catch (const FileError& error) {
+    if (error.isSystemFault()) {
+      return;  // the messages wait, unnamed, for a start that can read the counter
+    }
+    // A counter that is missing or damaged shows no key as taken: each message is deleted
+    // below, so that no key can ever serve two messages.
   }
   for (const auto& [file, name] : unnamed) {
     const std::optional<MessageName> split = SplitMessageFileName(name);

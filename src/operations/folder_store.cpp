@@ -101,25 +101,12 @@ fs::path Under(const fs::path& root, std::string_view relative) {
 void ReadFolder(Files& files, FolderStore& store, const fs::path& root, const std::string& prefix,
                 std::uintmax_t& total) {
   const fs::path folder = prefix.empty() ? root : Under(root, prefix);
-  try {
-    if (files.status(folder).kind != EntryKind::Folder) {
-      return;  // a folder without it brings none of its files
-    }
-  } catch (const FileError&) {
-    return;  // one that cannot be looked at neither: its store files are not to be had
+  // A status or a listing the system refuses is thrown with its cause: a store read without
+  // that folder's files would be saved or taken in as if it had none.
+  if (KindAt(files, folder) != EntryKind::Folder) {
+    return;  // a folder without it brings none of its files
   }
-  std::vector<FolderEntry> found;
-  try {
-    found = files.listFolder(folder);
-  } catch (const FileError& failure) {
-    // A listing the system refuses keeps the system's own words as its reason, which the
-    // message of a save or a replace leaves out: their messages stay as they always read.
-    if (!failure.cause()) {
-      throw;
-    }
-    throw FileError("leggere la cartella", folder, failure.cause().message());
-  }
-  for (const FolderEntry& entry : found) {
+  for (const FolderEntry& entry : files.listFolder(folder)) {
     if (entry.status.kind != EntryKind::File) {
       continue;
     }
@@ -151,7 +138,7 @@ void ApplySave(Files& files, const std::vector<JournalRecord>& records, const fs
     const fs::path target = Under(root, record.path);
     if (record.kind == JournalRecord::Kind::Write) {
       files.writeFile(target, record.bytes);
-    } else if (PathExists(files, target)) {
+    } else if (KindAt(files, target) != EntryKind::Missing) {
       files.removeFile(target);
     }
     if (std::find(folders.begin(), folders.end(), target.parent_path()) == folders.end()) {
@@ -190,8 +177,13 @@ FolderStore ReadFolderStore(Files& files, const fs::path& root, bool honourSaveJ
   EntryStatus found;
   try {
     found = files.status(journal);
-  } catch (const FileError&) {
-    return store;  // as with no journal: a save that meets the folder reports the refusal
+  } catch (const FileError& error) {
+    // A refusal of the system is told with its cause: a journal passed over would let a
+    // save cut short be taken in as whole.
+    if (error.isSystemFault()) {
+      throw;
+    }
+    return store;
   }
   if (found.kind != EntryKind::File) {
     return store;
@@ -303,9 +295,12 @@ void SaveFolderStore(Files& files, const FolderStore& store, const fs::path& des
   std::vector<FolderEntry> usedKeys;
   try {
     usedKeys = files.listFolder(destination / kChiaviFolderName / kUsateFolderName);
-  } catch (const FileError&) {
-    // A missing or unreadable USATE lists no used keys for this save to remove; it is
-    // passed over, as it always was, and the save's own writes report what fails.
+  } catch (const FileError& error) {
+    // A missing USATE lists no used keys for this save to remove; one the system refuses
+    // to list could keep used keys of an older list, so that refusal is told.
+    if (error.isSystemFault()) {
+      throw;
+    }
   }
   for (const FolderEntry& entry : usedKeys) {
     const std::string relative = RelativePath(RelativePath(kChiaviFolderName, kUsateFolderName),

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "operations/list_build_texts.h"
+#include "operations/operation_messages.h"
 #include "operations/recovery.h"
 #include "platform/utf8_path.h"
 #include "store/number.h"
@@ -36,20 +37,12 @@ std::optional<std::uint64_t> PositionIn(const NumberItem& item) {
 Outcome ListBuild(const Workspace& workspace, Dialogs& dialogs, Files& files,
                   const Profile& profile) {
   const StoreSide& side = profile.side;
-  const auto show = [&](Icon icon, Buttons buttons, std::string_view title, std::string_view text) {
-    return dialogs.messageBox({icon, buttons, std::string(title), std::string(text)});
-  };
-  const auto fail = [&](std::string_view text) {
-    show(Icon::Exclamation, Buttons::Ok, texts::kErrorTitle, text);
-    return Outcome::Failed;
-  };
+  const OperationMessages messages(dialogs, texts::kErrorTitle);
+  const auto fail = [&](std::string_view text) { return messages.fail(Icon::Exclamation, text); };
   // A disk or system failure is no fault of the archive text: say what happened, and that
   // the list is as it was, so that the build can simply be run again.
-  const auto notDone = [&](const FileError& error) {
-    show(Icon::Critical, Buttons::Ok, texts::kErrorTitle,
-         FileErrorText(error) + "\n\n" + texts::NotChanged(Utf8OfPath(side.keyList.filename())));
-    return Outcome::Failed;
-  };
+  const std::string notChanged = texts::NotChanged(Utf8OfPath(side.keyList.filename()));
+  const auto notDone = [&](const FileError& error) { return messages.notDone(error, notChanged); };
 
   if (!RecoverKeyStoreBeforeUse(workspace, dialogs, files)) {
     return Outcome::Failed;
@@ -58,8 +51,11 @@ Outcome ListBuild(const Workspace& workspace, Dialogs& dialogs, Files& files,
   std::optional<std::uint64_t> previous;
   try {
     previous = PositionIn(ReadNumberFile(files, side.position));
-  } catch (const FileError&) {
-    // a missing or unreadable position file ends the build like an empty one
+  } catch (const FileError& error) {
+    if (error.isSystemFault()) {
+      return notDone(error);
+    }
+    // a missing position file, or one that is no file, ends the build like an empty one
   }
   if (!previous) {
     return fail(profile.texts.positionMissing);
@@ -74,7 +70,7 @@ Outcome ListBuild(const Workspace& workspace, Dialogs& dialogs, Files& files,
     return error.isSystemFault() ? notDone(error) : fail(profile.texts.archiveMissing);
   }
   if (archive.length < place + kArchiveWindowLength) {
-    show(Icon::Information, Buttons::Ok, texts::kTooShortTitle, profile.texts.tooShort);
+    messages.show(Icon::Information, texts::kTooShortTitle, profile.texts.tooShort);
     // The text before its position: cut short in between, the old position with the short
     // text only leads to this reset again, while a position of 0 with the old text would
     // lead a later build back over windows already used.
@@ -85,15 +81,15 @@ Outcome ListBuild(const Workspace& workspace, Dialogs& dialogs, Files& files,
       files.flushFolder(side.archive.parent_path());
       files.writeFile(side.position, TextLine("0"));
     } catch (const FileError& error) {
-      show(Icon::Critical, Buttons::Ok, texts::kErrorTitle, FileErrorText(error));
-      return Outcome::Failed;
+      return messages.fail(Icon::Critical, FileErrorText(error));
     }
     return Outcome::Refused;
   }
   const SeedStretch stretch = SeedStretchOf(DigitStringOf(archive.window));
 
-  if (show(Icon::Critical, Buttons::YesNoDefaultNo, texts::kConfirmationTitle,
-           profile.texts.confirmation) == Answer::No) {
+  if (dialogs.messageBox({Icon::Critical, Buttons::YesNoDefaultNo,
+                          std::string(texts::kConfirmationTitle),
+                          std::string(profile.texts.confirmation)}) == Answer::No) {
     return Outcome::Cancelled;
   }
 
@@ -110,7 +106,7 @@ Outcome ListBuild(const Workspace& workspace, Dialogs& dialogs, Files& files,
     return notDone(error);
   }
   dialogs.returnToIdle();
-  show(Icon::Information, Buttons::Ok, texts::kDoneTitle, profile.texts.done);
+  messages.show(Icon::Information, texts::kDoneTitle, profile.texts.done);
   return Outcome::Done;
 }
 

@@ -207,7 +207,8 @@ Outcome ReplaceWorkingFolder(const Workspace& workspace, Dialogs& dialogs, Files
 Outcome VerifyFolderCode(const Workspace& workspace, Dialogs& dialogs, Files& files,
                          WindowState& state) {
   try {
-    if (!PathExists(files, workspace.infoFile())) {
+    // A status the system refuses is told, never taken as a missing INFO.txt to replace.
+    if (KindAt(files, workspace.infoFile()) == EntryKind::Missing) {
       WriteInfoTemplate(workspace, files);  // its code "..." ends below as a missing code
     }
     state.currentFolderCode = ReadFolderCode(workspace, files);

@@ -20,7 +20,7 @@ SourceText ReadSourceText(const std::filesystem::path& chosen, Dialogs& dialogs,
     // A refusal of the system is told with its cause; a missing folder on the way is the
     // choice's fault.
     if (failure.isSystemFault()) {
-      source.fault = failure;
+      throw;
     }
     return source;
   }
@@ -32,7 +32,7 @@ SourceText ReadSourceText(const std::filesystem::path& chosen, Dialogs& dialogs,
       const std::error_code cause =
           found.linkError ? found.linkError : std::make_error_code(std::errc::not_supported);
       if (FileError failure("leggere il file", chosen, cause); failure.isSystemFault()) {
-        source.fault = std::move(failure);
+        throw failure;
       }
     }
     return source;
@@ -58,7 +58,7 @@ SourceText ReadSourceText(const std::filesystem::path& chosen, Dialogs& dialogs,
   } catch (const FileError& failure) {
     // A file grown past the limit since its size was read is refused quietly, as too long.
     if (failure.isSystemFault()) {
-      source.fault = failure;
+      throw;
     }
     return source;
   }

@@ -5,9 +5,9 @@
 
 #include "cipher/message_file.h"
 #include "operations/cipher_texts.h"
+#include "operations/operation_messages.h"
 #include "operations/recovery.h"
 #include "operations/source_text.h"
-#include "operations/working_folder.h"
 #include "platform/utf8_path.h"
 #include "store/layout.h"
 #include "store/store_update.h"
@@ -53,15 +53,15 @@ Outcome MakeVerificationCopy(const Workspace& workspace, Dialogs& dialogs, Files
   }
   const Message markInName{Icon::Information, Buttons::Ok, std::string(texts::kMarkInNameTitle),
                            std::string(texts::kMarkInName)};
+  const OperationMessages messages(dialogs, cipher_texts::kErrorTitle);
   const auto failed = [&](const FileError& failure) {
-    Message shown = FolderEntryError(failure, false);
-    shown.text += "\n\n" + std::string(texts::kFailed);
-    dialogs.messageBox(shown);
-    return Outcome::Failed;
+    return messages.notDone(failure, texts::kFailed);
   };
-  SourceText source = ReadSourceText(chosen, dialogs, files, markInName);
-  if (source.fault) {
-    return failed(*source.fault);
+  SourceText source;
+  try {
+    source = ReadSourceText(chosen, dialogs, files, markInName);
+  } catch (const FileError& failure) {
+    return failed(failure);
   }
   if (source.outcome == Outcome::Failed) {
     return failed(FileError("leggere il file", chosen, "non leggibile o nome troppo corto"));
@@ -91,8 +91,8 @@ Outcome MakeVerificationCopy(const Workspace& workspace, Dialogs& dialogs, Files
   } catch (const FileError& failure) {
     return failed(failure);
   }
-  dialogs.messageBox({Icon::Information, Buttons::Ok, std::string(texts::kDoneTitle),
-                      "Il file " + source.baseName + std::string(texts::kDone)});
+  messages.show(Icon::Information, texts::kDoneTitle,
+                "Il file " + source.baseName + std::string(texts::kDone));
   return Outcome::Done;
 }
 

@@ -33,13 +33,10 @@ std::string ReadInfoFirstLine(Files& files, const fs::path& file) {
   return files.readFirstLine(file, kMaxInfoLine);
 }
 
-/// True when `files` shows a folder at `path`; a status the system refuses counts as none.
+/// True when `files` shows a folder at `path`. A status the system refuses throws FileError
+/// with its cause: taken for no folder, it would be made again and fail as "esiste già".
 bool IsFolder(Files& files, const fs::path& path) {
-  try {
-    return files.status(path).kind == EntryKind::Folder;
-  } catch (const FileError&) {
-    return false;  // the step that then meets the path reports the refusal
-  }
+  return KindAt(files, path) == EntryKind::Folder;
 }
 
 struct Entry {
@@ -85,14 +82,10 @@ bool EnsureWorkingFolder(const Workspace& workspace, Dialogs& dialogs, Files& fi
   };
   try {
     for (const Entry& entry : entries) {
-      std::optional<EntryStatus> found;
-      try {
-        found = files.status(entry.path);
-      } catch (const FileError&) {
-        // Taken for missing: creating the entry then reports the system's refusal.
-      }
-      if (found && found->kind != EntryKind::Missing) {
-        seen.push_back({entry.path, *found});
+      // A status the system refuses is told with its cause, not taken as nothing there.
+      const EntryStatus found = StatusAt(files, entry.path);
+      if (found.kind != EntryKind::Missing) {
+        seen.push_back({entry.path, found});
         continue;
       }
       if (entry.isFolder) {
@@ -106,7 +99,7 @@ bool EnsureWorkingFolder(const Workspace& workspace, Dialogs& dialogs, Files& fi
                             std::string(texts::kBuild)});
       }
     }
-    if (!PathExists(files, w.infoFile())) {
+    if (KindAt(files, w.infoFile()) == EntryKind::Missing) {
       WriteInfoTemplate(w, files);
       made(w.infoFile());
       dialogs.messageBox({Icon::Exclamation, Buttons::Ok, std::string(texts::kNoInfoTitle),

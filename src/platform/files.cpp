@@ -356,6 +356,21 @@ bool PathExists(Files& files, const fs::path& path) {
   }
 }
 
+EntryStatus StatusAt(Files& files, const fs::path& path) {
+  try {
+    return files.status(path);
+  } catch (const FileError& error) {
+    if (error.isSystemFault()) {
+      throw;
+    }
+    return {};
+  }
+}
+
+EntryKind KindAt(Files& files, const fs::path& path) {
+  return StatusAt(files, path).kind;
+}
+
 EntryStatus RequireFile(Files& files, const fs::path& file, const std::string& reason) {
   const EntryStatus found = files.status(file);
   if (found.kind != EntryKind::File) {

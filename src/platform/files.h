@@ -162,6 +162,14 @@ bool PathExists(const std::filesystem::path& path);
 /// counts as nothing there, and the step that then meets the path reports the refusal.
 bool PathExists(Files& files, const std::filesystem::path& path);
 
+/// The status of what `files` shows at `path`. Nothing there, or a path that leads through
+/// a file, is EntryKind::Missing (the step that then meets the path says why); a status the
+/// system refuses (FileError::isSystemFault) throws FileError with its cause.
+EntryStatus StatusAt(Files& files, const std::filesystem::path& path);
+
+/// StatusAt(files, path).kind.
+EntryKind KindAt(Files& files, const std::filesystem::path& path);
+
 /// The status of `file`, which must be a file (or a link to one): anything else there, or
 /// nothing, throws FileError("leggere il file", file, `reason`); a status the system refuses,
 /// or a link it refuses to follow, throws with the system's cause.

@@ -204,7 +204,10 @@ bool HasKeyOnTop(Files& files, const fs::path& file) {
     // A first line that long has no line end among its first kMinKeyLength bytes: the rest
     // of the list is not read for this check.
     return FirstLine(files.readStart(file, kMinKeyLength)).size() >= kMinKeyLength;
-  } catch (const FileError&) {
+  } catch (const FileError& error) {
+    if (error.isSystemFault()) {
+      throw;
+    }
     return false;
   }
 }

@@ -91,7 +91,8 @@ std::string ReadFirstLine(Files& files, const std::filesystem::path& file);
 inline constexpr std::size_t kMinKeyLength = 200;
 
 /// True when the first line of the key list `file` is long enough to be a key; false also
-/// when the list is missing or cannot be read.
+/// when the list is missing or is no file. Throws FileError when the system refuses a read
+/// (FileError::isSystemFault): that is no empty list.
 bool HasKeyOnTop(Files& files, const std::filesystem::path& file);
 
 /// The item of a counter or position file.

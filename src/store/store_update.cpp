@@ -134,19 +134,15 @@ void Apply(Files& files, const std::vector<JournalRecord>& records, const Target
   }
 }
 
-/// What is at `path`, or nothing when its status cannot be read: such a path counts as
-/// neither a folder nor an existing entry, and the change that meets it reports the
-/// system's refusal with its cause.
-std::optional<EntryStatus> StatusIfReadable(Files& files, const std::filesystem::path& path) {
+/// KindAt(`path`), looked at before `action` on `target`: a status the system refuses is told
+/// as that step's failure with the system's cause, before anything is written.
+EntryKind KindBefore(Files& files, const std::filesystem::path& path, const std::string& action,
+                     const std::filesystem::path& target) {
   try {
-    return files.status(path);
-  } catch (const FileError&) {
-    return std::nullopt;
+    return KindAt(files, path);
+  } catch (const FileError& error) {
+    throw FileError(action, target, error.cause());
   }
-}
-
-bool IsFolder(const std::optional<EntryStatus>& status) {
-  return status && status->kind == EntryKind::Folder;
 }
 
 /// Refuses, before anything is written, an update whose changes could not all be made:
@@ -156,10 +152,9 @@ void CheckTargets(const Workspace& workspace, const std::vector<JournalRecord>& 
   bool usedKeysFolderMade = false;
   for (size_t i = 0; i < records.size(); ++i) {
     const std::filesystem::path& target = targets[i];
-    const std::optional<EntryStatus> found = StatusIfReadable(files, target);
-    const bool isFolder = IsFolder(found);
     if (records[i].kind == JournalRecord::Kind::MakeFolder) {
-      if (!isFolder && found && found->kind != EntryKind::Missing) {
+      const EntryKind found = KindBefore(files, target, "creare la cartella", target);
+      if (found != EntryKind::Folder && found != EntryKind::Missing) {
         throw FileError("creare la cartella", target, "esiste un file con lo stesso nome");
       }
       usedKeysFolderMade = true;
@@ -167,11 +162,11 @@ void CheckTargets(const Workspace& workspace, const std::vector<JournalRecord>& 
     }
     const std::string action =
         records[i].kind == JournalRecord::Kind::Write ? "scrivere il file" : "cancellare il file";
-    if (isFolder) {
+    if (KindBefore(files, target, action, target) == EntryKind::Folder) {
       throw FileError(action, target, "al suo posto c'è una cartella");
     }
     const std::filesystem::path folder = target.parent_path();
-    if (!IsFolder(StatusIfReadable(files, folder)) &&
+    if (KindBefore(files, folder, action, target) != EntryKind::Folder &&
         !(usedKeysFolderMade && folder == workspace.usate())) {
       throw FileError(action, target, "la cartella non esiste");
     }
@@ -202,15 +197,9 @@ void KeyStoreUpdate::remove(const std::filesystem::path& file) {
 
 void KeyStoreUpdate::emptyUsedKeys(Files& files) {
   const std::filesystem::path folder = workspace_.usate();
-  bool missing = false;
-  try {
-    missing = files.status(folder).kind == EntryKind::Missing;
-  } catch (const FileError&) {
-    // USATE whose status cannot be read is taken for missing: the update then creates it,
-    // and that change is the one that reports the system's refusal.
-    missing = true;
-  }
-  if (missing) {
+  // A status the system refuses is thrown with its cause: USATE taken for missing would be
+  // made again and fail as "esiste già".
+  if (KindAt(files, folder) == EntryKind::Missing) {
     add(JournalRecord::Kind::MakeFolder, folder, {});
     return;
   }
@@ -231,7 +220,7 @@ void KeyStoreUpdate::emptyUsedKeys(Files& files) {
 
 void KeyStoreUpdate::check(Files& files) const {
   const std::filesystem::path journal = JournalFile(workspace_);
-  if (PathExists(files, journal)) {
+  if (KindBefore(files, journal, "scrivere il file", journal) != EntryKind::Missing) {
     throw FileError("scrivere il file", journal,
                     "un aggiornamento precedente non è stato completato");
   }

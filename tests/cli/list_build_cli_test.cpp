@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "store/workspace.h"
@@ -78,14 +79,17 @@ TEST(ListBuildCli, MirroredStoresBuildByteIdenticalListsInBothDirections) {
 TEST(ListBuildCli, AFreshStoreIsTooShortForEitherBuild) {
   TempFolder app;
   const Workspace ws = StartedIn(app);
-  const CliRun encryption = Cli(app, {"cifratore"});
-  EXPECT_EQ(encryption.status, 1);
-  EXPECT_EQ(encryption.out,
-            "[Rinnova]\nIl file ArchCifra.txt è troppo corto.\n\nDevi ricostruirlo\n\n");
-  const CliRun decryption = Cli(app, {"decifratore"});
-  EXPECT_EQ(decryption.status, 1);
-  EXPECT_EQ(decryption.out,
-            "[Rinnova]\nIl file ArchDecifra.txt è troppo corto.\n\nDevi ricostruirlo.\n\n");
+  const std::pair<std::string, std::string> builds[] = {
+      {"cifratore", "[Rinnova]\nIl file ArchCifra.txt è troppo corto.\n\nDevi ricostruirlo\n\n"},
+      {"decifratore",
+       "[Rinnova]\nIl file ArchDecifra.txt è troppo corto.\n\nDevi ricostruirlo.\n\n"},
+  };
+  for (const auto& [command, told] : builds) {
+    SCOPED_TRACE(command);
+    const CliRun run = Cli(app, {command});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, told);
+  }
   EXPECT_EQ(ReadBytes(ws.archivio() / "ArchCifra.txt"), "abcdefghijklmnopqrstuvxwyz\r\n");
   EXPECT_EQ(ReadBytes(ws.archivio() / "ArchDecifra.txt"), "abcdefghijklmnopqrstuvxwyz\r\n");
 }

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <system_error>
+#include <utility>
 
 #include "cipher/keystream.h"
 #include "cipher/message_file.h"
@@ -71,6 +73,69 @@ TEST_F(Encryption, EncryptsWithTheFirstKeyAndTakesIt) {
   EXPECT_EQ(ReadBytes(side.counter), " 2 \r\n");
   EXPECT_EQ(ReadKeyList(files, side.keyList), KeyListAfterTaking(KeyListAfterTaking(keys, 1), 1));
   EXPECT_EQ(Snapshot(ws.messaggi()).find(".tobrel-tmp"), std::string::npos);
+}
+
+/// A name the system refuses to give once the key is taken: the message stays in its
+/// temporary file, and the user is told where it is, why, and which name to give it.
+TEST_F(Encryption, AMessageThatCannotBeNamedIsToldWithItsFileAndTheCause) {
+  class RefusingRenames final : public support::ForwardingFiles {
+   public:
+    using ForwardingFiles::ForwardingFiles;
+    void renameFile(const fs::path& from, const fs::path& /*to*/) override {
+      throw FileError("rinominare il file", from, std::make_error_code(std::errc::io_error));
+    }
+  };
+  RefusingRenames refusing(files);
+  ASSERT_EQ(encrypt(source("Lettera.txt", "testo"), refusing), Outcome::Failed);
+  const fs::path unnamed = ws.messaggi() / u8".Lettera©1cfr.txt.tobrel-cifrato";
+  EXPECT_EQ(dialogs.messages().back(),
+            (Message{Icon::Critical, Buttons::Ok, "Errore",
+                     "Il testo è stato cifrato e la CHIAVE usata è stata cancellata,\nma non è "
+                     "stato possibile dare al messaggio il nome \"Lettera©1cfr.txt\".\n\nIl "
+                     "messaggio è nel file:\n\n" +
+                         Utf8OfPath(unnamed) +
+                         "\n\nCausa: errore di lettura o scrittura del disco\n\nRinominalo a "
+                         "mano con quel nome."}));
+  EXPECT_TRUE(fs::exists(unnamed));
+  EXPECT_EQ(ReadBytes(side.counter), " 1 \r\n");
+}
+
+/// The next start finishes a message left unnamed: it gets its name when the counter shows
+/// its key taken, goes when it does not, and waits when the counter cannot be read now.
+TEST_F(Encryption, AnUnnamedMessageIsNamedOrDeletedByTheCounterOrWaits) {
+  class RefusingCounter final : public support::ForwardingFiles {
+   public:
+    RefusingCounter(Files& inner, fs::path counter)
+        : ForwardingFiles(inner), counter_(std::move(counter)) {}
+    EntryStatus status(const fs::path& path) override {
+      if (path == counter_) {
+        throw FileError("leggere il file", path, std::make_error_code(std::errc::io_error));
+      }
+      return ForwardingFiles::status(path);
+    }
+
+   private:
+    fs::path counter_;
+  };
+  const fs::path unnamed = ws.messaggi() / u8".Lettera©1cfr.txt.tobrel-cifrato";
+  const fs::path named = ws.messaggi() / u8"Lettera©1cfr.txt";
+  struct Row {
+    std::string counter;
+    bool refused;
+    bool unnamedStays;
+    bool namedThere;
+  };
+  for (const Row& row : {Row{" 1 \r\n", false, false, true}, Row{" 0 \r\n", false, false, false},
+                         Row{" 1 \r\n", true, true, false}}) {
+    SCOPED_TRACE(row.counter + (row.refused ? " refused" : ""));
+    fs::remove(named);
+    WriteBytes(side.counter, row.counter);
+    WriteBytes(unnamed, "1\r\n7\r\n");
+    RefusingCounter refusing(files, side.counter);
+    FinishInterruptedEncryptions(ws, row.refused ? static_cast<Files&>(refusing) : files);
+    EXPECT_EQ(fs::exists(unnamed), row.unnamedStays);
+    EXPECT_EQ(fs::exists(named), row.namedThere);
+  }
 }
 
 TEST_F(Encryption, AListWithoutAKeyIsRefusedBeforeTheDialog) {

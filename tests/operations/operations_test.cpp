@@ -125,38 +125,47 @@ class InMemory : public ::testing::Test {
   WindowState state;
 };
 
-/// Passes everything on, noting the path of each read of content (a file's bytes or a
-/// folder's listing) in the order FailingFiles counts reads.
+/// A read as FailingFiles counts them: a look at a path's status, or a read of its content
+/// (a file's bytes or a folder's listing).
+enum class ReadKind { Status, Content };
+
+/// Passes everything on, noting each read's path and kind in the order FailingFiles counts
+/// reads.
 class ReadLog final : public support::ForwardingFiles {
  public:
   using ForwardingFiles::ForwardingFiles;
   EntryStatus status(const fs::path& path) override {
-    reads.push_back({});
+    reads.push_back({ReadKind::Status, path});
     return ForwardingFiles::status(path);
   }
   std::string readStart(const fs::path& file, std::size_t most) override {
-    reads.push_back(file);
+    reads.push_back({ReadKind::Content, file});
     return ForwardingFiles::readStart(file, most);
   }
   std::string readAt(const fs::path& file, std::uintmax_t offset, std::size_t count) override {
-    reads.push_back(file);
+    reads.push_back({ReadKind::Content, file});
     return ForwardingFiles::readAt(file, offset, count);
   }
   std::vector<FolderEntry> listFolder(const fs::path& folder) override {
-    reads.push_back(folder);
+    reads.push_back({ReadKind::Content, folder});
     return ForwardingFiles::listFolder(folder);
   }
-  /// The read of `path` that was its `which`-th (from 1), counted from 1 among all reads as
-  /// FailingFiles::failReadAt takes it; 0 when `path` was read fewer times.
-  [[nodiscard]] int readOf(const fs::path& path, int which) const {
+  /// The read of `path` of `kind` that was its `which`-th (from 1; 0 for its last), counted
+  /// from 1 among all reads as FailingFiles::failReadAt takes it; 0 when `path` was read so
+  /// fewer times.
+  [[nodiscard]] int readOf(ReadKind kind, const fs::path& path, int which) const {
+    int last = 0;
     for (std::size_t i = 0; i < reads.size(); ++i) {
-      if (reads[i] == path && --which == 0) {
-        return static_cast<int>(i) + 1;
+      if (reads[i] == std::pair{kind, path}) {
+        last = static_cast<int>(i) + 1;
+        if (--which == 0) {
+          return last;
+        }
       }
     }
-    return 0;
+    return which < 0 ? last : 0;
   }
-  std::vector<fs::path> reads;  ///< empty for a status
+  std::vector<std::pair<ReadKind, fs::path>> reads;
 };
 
 /// Every read and change of every operation goes through the Files it is given: the whole
@@ -274,32 +283,53 @@ TEST_F(InMemory, AnyReadRefusedLeavesTheKeyStoreUnlessTheOptionCompletes) {
 }
 
 /// The reads that go through Files, each refused in turn by the system: the option stops,
-/// tells that file and the system's cause, and leaves the key store as it was.
+/// tells that file or folder and the system's cause, and leaves the key store as it was.
 TEST_F(InMemory, EachReadOfAFileTheSystemRefusesIsToldWithThatFileAndCause) {
   struct Row {
     std::string_view command;  ///< empty: the start of the program
     fs::path chosen;
     fs::path refused;
-    int which = 1;  ///< which read of it: the first may be one that takes a failure as "none"
+    int which = 1;  ///< which read of it of its kind; 0 for the last
+    ReadKind kind = ReadKind::Content;
+    std::string_view action = "leggere il file";  ///< the step the message tells
   };
+  const fs::path decrypted = ws.messaggi() / u8"Lettera÷1.txt";
   const Row rows[] = {
       {{}, {}, ws.infoFile()},
+      {{}, {}, ws.chiavi(), 1, ReadKind::Status},
+      {{}, {}, EncryptionSide(ws).position, 1, ReadKind::Status},
       {"cifratore", {}, EncryptionSide(ws).archive},
+      {"cifratore", {}, EncryptionSide(ws).position},
       {"decifratore", {}, DecryptionSide(ws).archive},
+      {"decifratore", {}, DecryptionSide(ws).position},
       {"cifra", desk / "Nota.txt", desk / "Nota.txt"},
+      {"cifra", desk / "Nota.txt", EncryptionSide(ws).keyList},
       {"cifra", desk / "Nota.txt", EncryptionSide(ws).counter},
+      // the status each change of the store is checked with, before its journal is written
+      {"cifra", desk / "Nota.txt", EncryptionSide(ws).counter, 0, ReadKind::Status,
+       "scrivere il file"},
+      {"cifra", desk / "Nota.txt", JournalFile(ws), 0, ReadKind::Status, "scrivere il file"},
       {"decifra", message, message},
       {"decifra", message, DecryptionSide(ws).counter},
-      {"decifra", message, DecryptionSide(ws).keyList, 2},  // the first only looks for a key
+      {"decifra", message, DecryptionSide(ws).keyList},
+      {"decifra", message, DecryptionSide(ws).keyList, 2},
+      {"decifra", message, decrypted, 1, ReadKind::Status},
       {"hash", desk / "Nota.txt", desk / "Nota.txt"},
       {"hash", desk / "Nota.txt", VerificationNumberFile(ws)},
       {"salva", backup, EncryptionSide(ws).counter},
+      {"salva", backup, ws.chiavi() / "", 1, ReadKind::Content, "leggere la cartella"},
+      {"salva", backup, ws.chiavi() / "", 1, ReadKind::Status},
+      {"salva", backup, backup / "CHIAVI" / "USATE", 2, ReadKind::Content, "leggere la cartella"},
       {"cambia", backup, backup / "CHIAVI" / "CodiceCfr.txt"},
+      {"cambia", backup, backup / "CHIAVI" / "", 1, ReadKind::Content, "leggere la cartella"},
+      {"cambia", backup, backup / "SalvaProvv.txt", 1, ReadKind::Status},
       {"verifica", {}, ws.infoFile()},
+      {"verifica", {}, ws.infoFile(), 1, ReadKind::Status},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(std::string(row.command.empty() ? "avvio" : row.command) + ", " +
-                 Utf8OfPath(row.refused));
+                 Utf8OfPath(row.refused) + (row.kind == ReadKind::Status ? " (status)" : "") +
+                 " #" + std::to_string(row.which));
     const auto runRow = [&](Files& through, ScriptedDialogs& dialogs) {
       return row.command.empty() ? CompleteWorkingFolder(ws, dialogs, through, state)
                                  : run(row.command, row.chosen, through, dialogs) == Outcome::Done;
@@ -308,7 +338,7 @@ TEST_F(InMemory, EachReadOfAFileTheSystemRefusesIsToldWithThatFileAndCause) {
     ReadLog log(files);
     ScriptedDialogs untouched;
     ASSERT_TRUE(runRow(log, untouched));
-    const int n = log.readOf(row.refused, row.which);
+    const int n = log.readOf(row.kind, row.refused, row.which);
     ASSERT_GT(n, 0) << "never read";
 
     ready();
@@ -319,8 +349,8 @@ TEST_F(InMemory, EachReadOfAFileTheSystemRefusesIsToldWithThatFileAndCause) {
     ScriptedDialogs dialogs;
     EXPECT_FALSE(runRow(failing, dialogs));
     EXPECT_EQ(store(), before);
-    const std::string told =
-        "Non è stato possibile leggere il file:\n\n" + Utf8OfPath(row.refused) + cause;
+    const std::string told = "Non è stato possibile " + std::string(row.action) + ":\n\n" +
+                             Utf8OfPath(row.refused) + cause;
     const std::vector<Message> shown = dialogs.messages();
     EXPECT_TRUE(std::any_of(shown.begin(), shown.end(), [&](const Message& m) {
       return m.text.find(told) != std::string::npos;

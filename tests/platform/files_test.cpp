@@ -320,6 +320,33 @@ TEST(PathExistsTest, LooksThroughTheFilesGivenAndNeverFails) {
   EXPECT_TRUE(failing.struck());
 }
 
+// On the real disk a path through a file is nothing there; through a Files, a status the
+// system refuses is thrown with its cause, while one of the program's own is nothing there.
+TEST(KindAtTest, TellsMissingPathsFromStatusesTheSystemRefuses) {
+  TempFolder dir;
+  WriteBytes(dir.path() / "a.txt", "");
+  RealFiles real;
+  EXPECT_EQ(KindAt(real, dir.path() / "a.txt"), EntryKind::File);
+  EXPECT_EQ(KindAt(real, dir.path()), EntryKind::Folder);
+  EXPECT_EQ(KindAt(real, dir.path() / "missing"), EntryKind::Missing);
+  EXPECT_EQ(KindAt(real, dir.path() / "a.txt" / "below"), EntryKind::Missing);
+
+  support::MemoryFiles memory;
+  memory.addFile("/m/a.txt", "");
+  support::FailingFiles failing(memory);
+  failing.failReadAt(1);
+  EXPECT_EQ(KindAt(failing, "/m/a.txt"), EntryKind::Missing);  // a reason, no system cause
+  failing.failReadAt(2);
+  failing.failWith(std::make_error_code(std::errc::io_error));
+  try {
+    KindAt(failing, "/m/a.txt");
+    ADD_FAILURE() << "a refused status taken for an answer";
+  } catch (const FileError& error) {
+    EXPECT_EQ(error.cause(), std::errc::io_error);
+    EXPECT_EQ(error.path(), "/m/a.txt");
+  }
+}
+
 TEST(CopyFolder, MergesIntoTheDestinationAndReplacesFilesOfTheSameName) {
   TempFolder dir;
   RealFiles files;

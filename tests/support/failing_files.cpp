@@ -23,10 +23,10 @@ void FailingFiles::change(const std::filesystem::path& path, Change&& doIt) {
   }
 }
 
-void FailingFiles::read(const std::filesystem::path& path) {
+void FailingFiles::read(const std::filesystem::path& path, const char* action) {
   ++reads_;
   if (reads_ == failReadAt_) {
-    fail("leggere il file", path);
+    fail(action, path);
   }
 }
 
@@ -47,7 +47,7 @@ std::string FailingFiles::readAt(const std::filesystem::path& file, std::uintmax
 }
 
 std::vector<FolderEntry> FailingFiles::listFolder(const std::filesystem::path& folder) {
-  read(folder);
+  read(folder, "leggere la cartella");  // as RealFiles tells a listing it cannot make
   return inner_.listFolder(folder);
 }
 

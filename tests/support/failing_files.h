@@ -103,7 +103,7 @@ class FailingFiles final : public Files {
  private:
   template <typename Change>
   void change(const std::filesystem::path& path, Change&& doIt);
-  void read(const std::filesystem::path& path);
+  void read(const std::filesystem::path& path, const char* action = "leggere il file");
   [[noreturn]] void fail(const char* action, const std::filesystem::path& path) const;
 
   RealFiles real_;
