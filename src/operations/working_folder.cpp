@@ -222,7 +222,7 @@ WorkingFolderLock LockWorkingFolder(const Workspace& workspace, Dialogs& dialogs
         }
       }
     }
-    result.lock.emplace(workspace.lavoro());
+    result.lock = files.lockFolder(workspace.lavoro());
   } catch (const FolderBusy&) {
     result.busy = true;
     dialogs.messageBox(

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -22,7 +23,7 @@ inline constexpr std::string_view kUnsetFolderCode = "...";
 
 /// The outcome of LockWorkingFolder.
 struct WorkingFolderLock {
-  std::optional<FolderLock> lock;  ///< held when the program may go on
+  std::unique_ptr<HeldLock> lock;  ///< held when the program may go on
   bool busy = false;               ///< refused because another program holds it
 };
 

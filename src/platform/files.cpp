@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <filesystem>
+#include <memory>
 #include <system_error>
 #include <utility>
 #include <vector>
@@ -201,6 +202,10 @@ void RealFiles::removeFile(const fs::path& file) {
 
 void RealFiles::flushFolder(const fs::path& folder) {
   native::FlushFolder(folder.empty() ? fs::path(".") : folder);
+}
+
+std::unique_ptr<HeldLock> RealFiles::lockFolder(const fs::path& folder) {
+  return std::make_unique<FolderLock>(folder);
 }
 
 std::string Files::readFile(const fs::path& file, std::size_t limit) {

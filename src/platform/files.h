@@ -4,11 +4,14 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 #include <system_error>
 #include <vector>
+
+#include "platform/folder_lock.h"
 
 namespace tobrel {
 
@@ -136,6 +139,12 @@ class Files {
   /// only once their folder is flushed. Best effort: a file system that refuses it keeps
   /// the changes all the same, so it never fails.
   virtual void flushFolder(const std::filesystem::path& folder) = 0;
+
+  /// Takes the exclusive lock that makes one program the only user of `folder` (through its
+  /// file kFolderLockName, made when missing), held until the returned object goes. Takes
+  /// it at once or not at all: throws FolderBusy when another holder has it, FileError when
+  /// the lock file cannot be made or opened.
+  virtual std::unique_ptr<HeldLock> lockFolder(const std::filesystem::path& folder) = 0;
 };
 
 /// The real file system. Folders it creates are private to the owner (0700), files too (0600);
@@ -153,6 +162,7 @@ class RealFiles final : public Files {
   void makeFolder(const std::filesystem::path& folder) override;
   void removeFile(const std::filesystem::path& file) override;
   void flushFolder(const std::filesystem::path& folder) override;
+  std::unique_ptr<HeldLock> lockFolder(const std::filesystem::path& folder) override;
 };
 
 /// True when anything (file or folder) exists at `path`; never fails.

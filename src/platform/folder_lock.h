@@ -20,13 +20,22 @@ class FolderBusy : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+/// A folder's lock, held for the life of the object (Files::lockFolder gives one).
+class HeldLock {
+ public:
+  HeldLock() = default;
+  HeldLock(const HeldLock&) = delete;
+  HeldLock& operator=(const HeldLock&) = delete;
+  virtual ~HeldLock() = default;
+};
+
 /// An exclusive lock of the operating system on the file kFolderLockName in a folder, held
 /// for the life of the object. The system drops it when the process ends, however it ends,
 /// so a crash leaves no stale lock behind; the file itself stays and is reused.
 ///
 /// Only one FolderLock on a folder exists at a time on the whole machine, whatever the
 /// process: a second one in the same process is refused too.
-class FolderLock {
+class FolderLock final : public HeldLock {
  public:
   /// Takes the lock at once or not at all: throws FolderBusy when another holder has it,
   /// FileError when the lock file cannot be created or opened (or is no plain file).
@@ -35,7 +44,7 @@ class FolderLock {
   FolderLock& operator=(FolderLock&&) = delete;
   FolderLock(const FolderLock&) = delete;
   FolderLock& operator=(const FolderLock&) = delete;
-  ~FolderLock();
+  ~FolderLock() override;
 
  private:
   /// The open lock file: a descriptor on POSIX, a handle elsewhere; -1 when moved from.

@@ -180,6 +180,13 @@ class PowerCut : public ::testing::Test {
     }
   }
 
+  /// A start as the front ends make it: the lock, held through start-up recovery.
+  static Outcome Start(Dialogs& dialogs, Files& files, WindowState& state) {
+    const WorkingFolderLock lock = LockWorkingFolder(kWs, dialogs, files);
+    return lock.lock && CompleteWorkingFolder(kWs, dialogs, files, state) ? Outcome::Done
+                                                                          : Outcome::Failed;
+  }
+
   /// Runs the steps of `c` in turn, noting what each that returned gave.
   static void runSteps(const Case& c, Files& files, std::vector<Outcome>& outcomes) {
     outcomes.clear();
@@ -190,8 +197,7 @@ class PowerCut : public ::testing::Test {
       dialogs.answers = {Answer::Yes, Answer::Yes, Answer::Yes};
       WindowState state{"ANNA-01", "ANNA-01", ""};
       outcomes.push_back(step.command.empty()
-                             ? (CompleteWorkingFolder(kWs, dialogs, files, state) ? Outcome::Done
-                                                                                  : Outcome::Failed)
+                             ? Start(dialogs, files, state)
                              : Command(step.command).run(kWs, dialogs, files, state));
     }
   }
@@ -244,7 +250,7 @@ class PowerCut : public ::testing::Test {
                               const std::vector<Outcome>& returned) {
     ScriptedDialogs quiet;
     WindowState restarted;
-    ASSERT_TRUE(CompleteWorkingFolder(kWs, quiet, left, restarted));
+    ASSERT_EQ(Start(quiet, left, restarted), Outcome::Done);
     Tree now;
     AddTree(left, kRoot, now);
     const size_t last = course.trees.size() - 1;
@@ -274,18 +280,20 @@ class PowerCut : public ::testing::Test {
     ASSERT_TRUE(at) << "key store mixed, or back before a step that was done";
 
     // Every file wholly as before or after some step; only an unfinished save's journal
-    // may be left over, which makes its backup read whole.
+    // may be left over, which makes its backup read whole, and the lock's empty file.
     Tree all = now;
     for (const Tree& tree : course.trees) {
       all.insert(tree.begin(), tree.end());
     }
     const std::string saveJournal = GenericUtf8OfPath(BackupFolder(c) / kSaveJournalName);
+    const std::string lockFile = GenericUtf8OfPath(kWs.lavoro() / std::string(kFolderLockName));
     for (const auto& [path, unused] : all) {
       const std::string value = ValueIn(now, path);
       const bool known =
           std::any_of(course.trees.begin(), course.trees.end(),
                       [&](const Tree& tree) { return ValueIn(tree, path) == value; });
-      EXPECT_TRUE(known || path == saveJournal) << "half done or left behind: " << path;
+      EXPECT_TRUE(known || path == saveJournal || (path == lockFile && value.empty()))
+          << "half done or left behind: " << path;
     }
 
     const bool imports = std::any_of(c.steps.begin(), c.steps.end(),

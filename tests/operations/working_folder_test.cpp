@@ -4,10 +4,14 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
+#include <string>
 #include <vector>
 
+#include "operations/folder_texts.h"
 #include "operations/operations.h"
 #include "support/failing_files.h"
+#include "support/memory_files.h"
 #include "support/scripted_dialogs.h"
 #include "support/temp_folder.h"
 
@@ -190,6 +194,35 @@ TEST(WorkingFolder, AnInfoFileThatCannotBeReadEndsStartUpWithAMessage) {
   EXPECT_FALSE(CompleteWorkingFolder(ws, dialogs, files, state));
   ASSERT_FALSE(dialogs.messages().empty());
   EXPECT_NE(dialogs.messages().back().text.find("leggere il file"), std::string::npos);
+}
+
+/// The lock that keeps a second program out is taken through the Files it is given, LAVORO
+/// made first when missing: one holder at a time, and free again once its holder is gone.
+TEST(WorkingFolder, TheLockIsTakenOnceThroughTheFilesGivenAndMadeFreeByItsHolder) {
+  support::MemoryFiles files;
+  const Workspace ws{fs::path("/nonexistent-tobrel-lock") / "app"};
+  files.addFolder(ws.appFolder);
+  ScriptedDialogs first;
+  std::optional<WorkingFolderLock> held(LockWorkingFolder(ws, first, files));
+  ASSERT_TRUE(held->lock);
+  EXPECT_TRUE(first.messages().empty());
+  EXPECT_EQ(files.status(ws.lavoro()).kind, EntryKind::Folder);
+  files.powerCut();  // LAVORO's entry was flushed with it: a cut keeps it
+  EXPECT_EQ(files.status(ws.lavoro()).kind, EntryKind::Folder);
+
+  ScriptedDialogs second;
+  const WorkingFolderLock refused = LockWorkingFolder(ws, second, files);
+  EXPECT_FALSE(refused.lock);
+  EXPECT_TRUE(refused.busy);
+  ASSERT_EQ(second.messages().size(), 1U);
+  EXPECT_EQ(second.messages().front().text, std::string(folder_texts::kFolderBusy) + "\n\n" +
+                                                std::string(folder_texts::kProgramEnds));
+
+  held.reset();
+  ScriptedDialogs third;
+  EXPECT_TRUE(LockWorkingFolder(ws, third, files).lock);
+  EXPECT_TRUE(third.messages().empty());
+  EXPECT_FALSE(fs::exists("/nonexistent-tobrel-lock"));
 }
 
 TEST(FolderCode, IsTheFirstFieldOfTheFirstLine) {

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -48,6 +49,9 @@ class ForwardingFiles : public Files {
   void makeFolder(const std::filesystem::path& folder) override { inner_.makeFolder(folder); }
   void removeFile(const std::filesystem::path& file) override { inner_.removeFile(file); }
   void flushFolder(const std::filesystem::path& folder) override { inner_.flushFolder(folder); }
+  std::unique_ptr<HeldLock> lockFolder(const std::filesystem::path& folder) override {
+    return inner_.lockFolder(folder);
+  }
 
  private:
   RealFiles real_;
@@ -99,6 +103,10 @@ class FailingFiles final : public Files {
   /// Passed on; it never fails, as the real one never does, and counts as a change only
   /// after countFlushes().
   void flushFolder(const std::filesystem::path& folder) override;
+  /// Passed on, neither counted nor failed: the lock comes before any change.
+  std::unique_ptr<HeldLock> lockFolder(const std::filesystem::path& folder) override {
+    return inner_.lockFolder(folder);
+  }
 
  private:
   template <typename Change>

@@ -1,7 +1,10 @@
 #include "support/memory_files.h"
 
 #include <algorithm>
+#include <memory>
+#include <string>
 #include <system_error>
+#include <utility>
 
 #include "platform/utf8_path.h"
 
@@ -205,6 +208,31 @@ void MemoryFiles::makeFolder(const fs::path& folder) {
 void MemoryFiles::removeFile(const fs::path& file) {
   existingFile("cancellare il file", file);
   nodes_.erase(Key(file));
+}
+
+std::unique_ptr<HeldLock> MemoryFiles::lockFolder(const fs::path& folder) {
+  class Held final : public HeldLock {
+   public:
+    Held(std::set<std::string>& locked, std::string key) : locked_(locked), key_(std::move(key)) {}
+    ~Held() override { locked_.erase(key_); }
+
+   private:
+    std::set<std::string>& locked_;
+    std::string key_;
+  };
+  const fs::path file = folder / std::string(kFolderLockName);
+  const Node* node = find(file);
+  if (node != nullptr && node->folder) {
+    throw FileError("aprire il file", file, std::make_error_code(std::errc::is_a_directory));
+  }
+  if (node == nullptr) {
+    writeFile(file, "");
+  }
+  std::string key = Key(folder);
+  if (!locked_.insert(key).second) {
+    throw FolderBusy("the folder is locked by another holder: " + key);
+  }
+  return std::make_unique<Held>(locked_, std::move(key));
 }
 
 }  // namespace tobrel::support

@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <filesystem>
 #include <map>
+#include <memory>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -64,6 +66,9 @@ class MemoryFiles final : public Files {
   void makeFolder(const std::filesystem::path& folder) override;
   void removeFile(const std::filesystem::path& file) override;
   void flushFolder(const std::filesystem::path& folder) override;
+  /// One holder at a time per folder, as the real lock: a second one is refused
+  /// (FolderBusy) until the first is gone. The lock file is made when missing.
+  std::unique_ptr<HeldLock> lockFolder(const std::filesystem::path& folder) override;
 
  private:
   struct Node {
@@ -77,8 +82,9 @@ class MemoryFiles final : public Files {
   const Node& existingFile(const char* action, const std::filesystem::path& path) const;
 
   using Nodes = std::map<std::string, Node>;
-  Nodes nodes_;    ///< what the program sees now
-  Nodes durable_;  ///< each folder's entries as they were last flushed
+  Nodes nodes_;                   ///< what the program sees now
+  Nodes durable_;                 ///< each folder's entries as they were last flushed
+  std::set<std::string> locked_;  ///< the folders whose lock is held
 };
 
 }  // namespace tobrel::support
