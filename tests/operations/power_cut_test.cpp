@@ -456,6 +456,11 @@ TEST_F(PowerCut, EveryPairOfOperationsKeepsTheStoreMessagesAndFiles) {
       {"cifra, salva", {kEncryptNota, kSave}, false, nullptr},
       {"decifra, decifra", {kDecryptFirst, kDecryptSecond}, false, nullptr},
       {"avvio, cambia", {kStart, kImport}, true, nullptr},
+      // the start makes MESSAGGI again; the message enciphered into it must outlive a cut
+      {"avvio senza MESSAGGI, cifra",
+       {kStart, kEncryptNota},
+       false,
+       [](const Workspace& ws, MemoryFiles& files) { files.removeTree(ws.messaggi()); }},
       {"cifratore su un testo troppo corto, cifra",
        {kBuild, kEncryptNota},
        false,
