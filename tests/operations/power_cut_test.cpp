@@ -128,7 +128,7 @@ class PowerCut : public ::testing::Test {
     m.addFolder(kBackup);
     ScriptedDialogs quiet;
     WindowState state;
-    ASSERT_TRUE(CompleteWorkingFolder(kWs, quiet, m, state));
+    ASSERT_EQ(Start(quiet, m, state), Outcome::Done);  // the lock's file is there from now on
     const std::string archive =
         support::ReadBytes(fs::path(TOBREL_TESTDATA) / "archive_sample.txt");
     m.writeFile(kWs.infoFile(), "ANNA-01\r\nCognome: Rossi\r\n");
@@ -280,20 +280,18 @@ class PowerCut : public ::testing::Test {
     ASSERT_TRUE(at) << "key store mixed, or back before a step that was done";
 
     // Every file wholly as before or after some step; only an unfinished save's journal
-    // may be left over, which makes its backup read whole, and the lock's empty file.
+    // may be left over, which makes its backup read whole.
     Tree all = now;
     for (const Tree& tree : course.trees) {
       all.insert(tree.begin(), tree.end());
     }
     const std::string saveJournal = GenericUtf8OfPath(BackupFolder(c) / kSaveJournalName);
-    const std::string lockFile = GenericUtf8OfPath(kWs.lavoro() / std::string(kFolderLockName));
     for (const auto& [path, unused] : all) {
       const std::string value = ValueIn(now, path);
       const bool known =
           std::any_of(course.trees.begin(), course.trees.end(),
                       [&](const Tree& tree) { return ValueIn(tree, path) == value; });
-      EXPECT_TRUE(known || path == saveJournal || (path == lockFile && value.empty()))
-          << "half done or left behind: " << path;
+      EXPECT_TRUE(known || path == saveJournal) << "half done or left behind: " << path;
     }
 
     const bool imports = std::any_of(c.steps.begin(), c.steps.end(),
